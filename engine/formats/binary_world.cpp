@@ -20,7 +20,7 @@
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
-#include "foundation/huge_pages.h"
+#include "foundation/zeroed_table.h"
 #include "foundation/memory.h"
 #include "foundation/parallel.h"
 #include "foundation/prefetch.h"
@@ -909,10 +909,10 @@ public:
           // Sized for half the values: the corners of closed surfaces are each shared by two
           // polygons or more, so the table seldom grows.
           slots_(half_full_slots((most + 1) / 2, 1024)) {
-        reserve_in_huge_pages(values_, 3 * most);
-        reserve_in_huge_pages(cells_, most);
-        reserve_in_huge_pages(latest_, most);
-        reserve_in_huge_pages(next_, most);
+        values_.reserve(3 * most);
+        cells_.reserve(most);
+        latest_.reserve(most);
+        next_.reserve(most);
     }
 
     // The slot where the search for a value starts: fetched ahead of a value asked for shortly,
@@ -1132,7 +1132,7 @@ void collect_bsp_node(const bsp_node* node, const polygon_numbers& numbers, bf_w
 
 void collect_bsp(bsp_node* root, const polygon_numbers& numbers, bf_world& out) {
     const int past_last = bsp_tree_number_nodes(root, 1);
-    reserve_in_huge_pages(out.bsp_nodes, static_cast<size_t>(past_last - 1));
+    out.bsp_nodes.reserve(static_cast<size_t>(past_last - 1));
     collect_bsp_node(root, numbers, out);
 }
 
@@ -1350,10 +1350,10 @@ int bfl_collect_world(const group* saved, int flags, bf_world& out) {
     size_t corners = 0;
     for (const polygon* p : polys) corners += static_cast<size_t>(p->point_count);
     shared_table points(0.00001, 3, corners), cords(0.0001, 2, corners);
-    reserve_in_huge_pages(out.points, corners);
-    reserve_in_huge_pages(out.cords, corners);
+    out.points.reserve(corners);
+    out.cords.reserve(corners);
     name_table bitmap_names(out.bitmap_names), polygon_names(out.polygon_names);
-    reserve_in_huge_pages(out.polygons, polys.size());
+    out.polygons.reserve(polys.size());
     for (size_t i = 0; i < polys.size(); ++i) {
         if (i + 2 * corners_ahead < polys.size()) {
             prefetch_bytes(reinterpret_cast<uintptr_t>(polys[i + 2 * corners_ahead]), record_bytes);

@@ -9,7 +9,7 @@
 
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
-#include "foundation/huge_pages.h"
+#include "foundation/zeroed_table.h"
 #include "world/group.h"
 #include "world/polygon.h"
 
@@ -61,10 +61,10 @@ public:
             for (const point* pt = p->points; pt; pt = pt->next) ++points;
         }
         slots_ = zeroed_table<uint32_t>(half_full_slots(points, 16));
-        reserve_in_huge_pages(cell_of_entry_, points);
-        reserve_in_huge_pages(keys_, points);
+        cell_of_entry_.reserve(points);
+        keys_.reserve(points);
         std::vector<uint32_t> counts;
-        reserve_in_huge_pages(counts, points);
+        counts.reserve(points);
         // Points wait a few steps between having their slot fetched and taking it, so the table's
         // cache misses overlap; they still take their cells in scan order.
         std::array<std::pair<cell, uint64_t>, lookahead> waiting;
@@ -93,7 +93,7 @@ public:
         for (size_t c = 0; c < counts.size(); ++c) first_[c + 1] = first_[c] + counts[c];
         std::vector<uint32_t>& next = counts;  // where each cell's next entry goes
         std::copy(first_.begin(), first_.end() - 1, next.begin());
-        reserve_in_huge_pages(entries_, points);
+        entries_.reserve(points);
         entries_.resize(points);
         uint32_t order = 0;
         for (uint32_t i = 0; i < polygons.size(); ++i) {

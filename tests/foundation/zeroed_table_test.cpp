@@ -1,12 +1,12 @@
-// Large tables in huge pages: a zeroed table starts all zero even where the heap had dirty blocks,
-// and keeps its items when moved.
+// A zeroed table starts all zero even where the heap had dirty blocks, and keeps its items when
+// moved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "foundation/huge_pages.h"
+#include "foundation/zeroed_table.h"
 
 namespace {
 
@@ -50,15 +50,6 @@ TEST(HalfFullSlots, APowerOfTwoAtLeastTwiceTheKeysAndTheSmallest) {
     };
     const slots_case cases[] = {{0, 16, 16}, {8, 16, 16}, {9, 16, 32}, {513, 1024, 2048}, {1000000, 16, 2097152}};
     for (const slots_case& c : cases) EXPECT_EQ(half_full_slots(c.keys, c.smallest), c.slots) << c.keys << " keys";
-}
-
-TEST(ReserveInHugePages, ReservesWithoutAddingItems) {
-    std::vector<double> v;
-    reserve_in_huge_pages(v, size_t{5} << 20);
-    EXPECT_TRUE(v.empty());
-    EXPECT_GE(v.capacity(), size_t{5} << 20);
-    v.push_back(1.5);
-    EXPECT_EQ(v.front(), 1.5);
 }
 
 }  // namespace
