@@ -127,7 +127,7 @@ struct family_order {
     std::pmr::vector<uint32_t> unordered;        // polygons with a value that is not a number
     std::pmr::vector<double> member_d;           // the members' d along the direction, descending
     std::pmr::vector<uint32_t> member_owner;     // each member's polygon
-    std::pmr::vector<uint8_t> member_kind;       // 0: its polygon's x plane, 1: its y plane, 2: its own plane
+    std::pmr::vector<uint8_t> member_kind;       // see member_place and reversed_member
 
     family_order(const normal_key& k, const vec3& n,
                  std::pmr::memory_resource* memory = std::pmr::get_default_resource())
@@ -204,6 +204,14 @@ void sort_extents(const point_table& points, const vec3& normal, family_order& o
         out.highs.push_back(v);
         out.by_high.push_back(number);
     }
+}
+
+// A member's kind: its place among its polygon's candidates (0: the x plane, 1: the y plane, 2: its
+// own plane), with reversed_member added when it faces against the family's direction.
+constexpr uint8_t member_place = 3, reversed_member = 4;
+
+uint8_t member_kind(size_t place, bool reversed) {
+    return static_cast<uint8_t>(place | (reversed ? reversed_member : 0));
 }
 
 struct member {
@@ -304,7 +312,13 @@ void count_family(const family_order& order, const std::vector<polygon*>& list, 
     size_t behind_count = 0;  // polygons with a point behind: the first ones by smallest value
     size_t no_front = 0;      // polygons with no point in front: the first ones by largest value
     long splits = 0;          // polygons with a point behind and one in front
-    for (size_t k = 0; k < order.member_d.size(); ++k) {
+    const size_t members = order.member_d.size();
+    // A member's candidate lies anywhere in the table: its place is fetched well ahead.
+    constexpr size_t ahead = 16;
+    const auto candidate_of = [&](size_t k) { return first[order.member_owner[k]] + (order.member_kind[k] & member_place); };
+    for (size_t k = 0; k < members; ++k) {
+        if (k + 2 * ahead < members) __builtin_prefetch(&first[order.member_owner[k + 2 * ahead]]);
+        if (k + ahead < members) __builtin_prefetch(&scores[candidate_of(k + ahead)], 1);
         const double d = order.member_d[k];
         for (; behind_count < n && order.lows[behind_count] + d < -t; ++behind_count) {
             uint8_t& s = sides[order.by_low[behind_count]];
@@ -316,20 +330,20 @@ void count_family(const family_order& order, const std::vector<polygon*>& list, 
             s |= no_front_bit;
             if (s & behind_bit) splits--;
         }
-        const candidate& member = candidates[first[order.member_owner[k]] + order.member_kind[k]];
+        const size_t c = candidate_of(k);
         long crossing = splits;
         long behind = static_cast<long>(behind_count) - splits;
         long front = static_cast<long>(n - no_front) - splits;
-        if (member.reversed) std::swap(behind, front);
+        if (order.member_kind[k] & reversed_member) std::swap(behind, front);
         for (uint32_t number : order.unordered) {
-            switch (get_plane_poly_relations(member.pl, list[number], t)) {
+            switch (get_plane_poly_relations(candidates[c].pl, list[number], t)) {
                 case 2: behind++; break;
                 case 3: front++; break;
                 case 4: crossing++; break;
                 default: break;
             }
         }
-        scores[static_cast<size_t>(&member - candidates.data())] = {crossing, std::labs(behind - front)};
+        scores[c] = {crossing, std::labs(behind - front)};
     }
 }
 
@@ -457,7 +471,7 @@ private:
                 if (!finite(pl)) continue;
                 const line along = line_of(pl);
                 if (along.key == family.key) {
-                    members.push_back({d_along(pl, along.reversed), number, static_cast<uint8_t>(i - first_[number])});
+                    members.push_back({d_along(pl, along.reversed), number, member_kind(i - first_[number], along.reversed)});
                 }
             }
         }
@@ -473,8 +487,8 @@ private:
         for (const candidate& each : candidates_) {
             if (each.family != f) continue;
             c = &each;
-            members.push_back(
-                {d_along(c->pl, c->reversed), c->owner, static_cast<uint8_t>(c - &candidates_[first_[c->owner]])});
+            members.push_back({d_along(c->pl, c->reversed), c->owner,
+                               member_kind(static_cast<size_t>(c - &candidates_[first_[c->owner]]), c->reversed)});
         }
         auto order = std::make_unique<family_order>(of.key, of.direction, scratch_resource());
         if (!points_) {
