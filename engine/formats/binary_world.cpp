@@ -751,15 +751,20 @@ int build_world(const bf_world& w, const bf_polygon_links& links, const polygon_
     if (!build_lights(w, groups, objects, polys)) result = -1;
     // The links are made while the objects exist: a camera may chase an object that owns nothing.
     set_log_window_caption(bf_world_texts::caption_processing);
-    if (bfl_digest_world() != 0) result = -1;
-    if (engine_state.editor_mode) {
-        fold_objects_into_groups(polys);
-    } else {
-        set_log_window_caption(bf_world_texts::caption_processing_2);
-        move_object_polygons_to_modules(m, stored_tree);
+    std::vector<polygon*> all = world_polygons();
+    if (bfl_digest_world(all) != 0) result = -1;
+    // Without objects the editor's world keeps its polygons from here on; anything else changes them.
+    if (!engine_state.editor_mode || engine_state.dynamic_objects) {
+        if (engine_state.editor_mode) {
+            fold_objects_into_groups(polys);
+        } else {
+            set_log_window_caption(bf_world_texts::caption_processing_2);
+            move_object_polygons_to_modules(m, stored_tree);
+        }
+        all = world_polygons();
     }
     name_light_targets();
-    engine_compute_groups_bounding_boxes();
+    engine_compute_groups_bounding_boxes_of(all);
     return result;
 }
 
@@ -817,7 +822,7 @@ void digest_polygon(polygon* p) {
 
 }  // namespace
 
-int bfl_digest_world() {
+int bfl_digest_world(const std::vector<polygon*>& all) {
     engine_state_record& s = engine_state;
     if (!module_find(s.modules, world_format_texts::main_module)) {
         report(bf_world_texts::no_main_module);
@@ -846,12 +851,11 @@ int bfl_digest_world() {
         report(bf_world_texts::chase_failed);
         result = -1;
     }
-    if (!s.no_bitmaps && init_bitmaps_table(s.bitmaps_directory, nullptr) != 0)
+    if (!s.no_bitmaps && init_bitmaps_table_of(s.bitmaps_directory, nullptr, all) != 0)
         report_error(1, "engine_digest_worlds: init_bitmaps_table failed\n");
     for (background* b = s.backgrounds; b && !s.current_background; b = b->next) {
         if (b->created == 1) s.current_background = b;
     }
-    const std::vector<polygon*> all = world_polygons();
     parallel_chunks(all.size(), world_polygons_step, [&all](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) digest_polygon(all[i]);
     });

@@ -23,8 +23,9 @@ int bfl_collect_world(const group* saved, int flags, bf_world& out);
 int bfl_read_world(const char* path, module* m, group** top_group);
 // What a read binary world needs afterwards: the main module must exist; z-buffer state, player
 // object, track and chase links, current background, animations by bitmap name and the default
-// camera: 0, or -1 (reported) when a link is missing.
-int bfl_digest_world();
+// camera: 0, or -1 (reported) when a link is missing. `all` is the world's polygons as
+// world_polygons() gives them.
+int bfl_digest_world(const std::vector<polygon*>& all);
 // The binary entry of the format table: a fresh "MAIN" module filled from the file.
 int engine_read_world_design_drovik_binary_format(const char* directory, const char* file_name, const char* path,
                                                  group** top_group);

@@ -484,12 +484,13 @@ void group_get_bounding_box(const group* g, double box[6]) {
     }
 }
 
-void engine_compute_groups_bounding_boxes() {
+void engine_compute_groups_bounding_boxes() { engine_compute_groups_bounding_boxes_of(world_polygons()); }
+
+void engine_compute_groups_bounding_boxes_of(const std::vector<polygon*>& all) {
     for (group* g = engine_state.groups; g; g = g->next) {
         g->box[0] = g->box[1] = g->box[2] = INT_MAX;
         g->box[3] = g->box[4] = g->box[5] = INT_MIN;
     }
-    const std::vector<polygon*> all = world_polygons();
     std::vector<box_share> shares((all.size() + world_polygons_step - 1) / world_polygons_step);
     parallel_chunks(all.size(), world_polygons_step, [&all, &shares](size_t begin, size_t end) {
         box_share& share = shares[begin / world_polygons_step];

@@ -1,6 +1,7 @@
 // Groups: named sets of polygons forming a tree; membership is found by walking the world order.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "world/records.h"
@@ -30,6 +31,8 @@ group* group_duplicate_tree_triangled(group* g, group* father);
 void group_get_center(const group* g, vec3& out);
 void group_get_bounding_box(const group* g, double box[6]);
 void engine_compute_groups_bounding_boxes();
+// The same over `all`, the world's polygons as world_polygons() gives them.
+void engine_compute_groups_bounding_boxes_of(const std::vector<polygon*>& all);
 int group_is_bitmap_used(const group* g, const bitmap_texture* texture);
 int group_count_intersections(const group* g1, const group* g2);
 int group_calculate_axis_system(group* g);

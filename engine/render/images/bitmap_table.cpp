@@ -1,9 +1,12 @@
 // The world's bitmap table: every bitmap named by a polygon, a texture animation or a background.
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
+#include "foundation/parallel.h"
 #include "foundation/strings.h"
 #include "render/images/bitmap_texture.h"
 #include "world/engine_state.h"
@@ -34,12 +37,21 @@ int load_frames(frame_item* frames, const char* folder) {
     return result;
 }
 
-int load_polygon_bitmaps(const char* folder, group* only_group) {
+int load_polygon_bitmaps(const char* folder, group* only_group, const std::vector<polygon*>& polygons) {
+    // The threads find the polygons still waiting for a bitmap; they get them in world order.
+    std::vector<uint8_t> waiting(polygons.size(), 0);
+    parallel_chunks(polygons.size(), world_polygons_step, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const polygon* p = polygons[i];
+            waiting[i] = !p->texture && !p->anim && polygon_has_bitmap_name(p) &&
+                         group_is_included(p->owner_group, only_group);
+        }
+    });
     std::set<std::string, no_case> missing;
     int result = 0;
-    for (polygon* p = get_first_polygon(); p; p = get_next_polygon(p)) {
-        if (p->texture || p->anim || !polygon_has_bitmap_name(p)) continue;
-        if (!group_is_included(p->owner_group, only_group)) continue;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        if (!waiting[i]) continue;
+        polygon* p = polygons[i];
         // A polygon whose bitmap is missing keeps its colour and its bitmap name, so a save keeps it.
         if (missing.count(p->bitmap_name)) continue;
         bitmap_texture* b = load_named(p->bitmap_name, p->transparent_index, folder);
@@ -59,8 +71,12 @@ int load_polygon_bitmaps(const char* folder, group* only_group) {
 }  // namespace
 
 int init_bitmaps_table(const char* bitmaps_directory, group* only_group) {
+    return init_bitmaps_table_of(bitmaps_directory, only_group, world_polygons());
+}
+
+int init_bitmaps_table_of(const char* bitmaps_directory, group* only_group, const std::vector<polygon*>& polygons) {
     set_log_window_caption("Bitmaps");
-    int result = load_polygon_bitmaps(bitmaps_directory, only_group);
+    int result = load_polygon_bitmaps(bitmaps_directory, only_group, polygons);
     set_log_window_caption("animations");
     int frames = 0;
     for (animation* a = engine_state.animations; a; a = a->next) {

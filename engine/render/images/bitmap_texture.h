@@ -2,6 +2,7 @@
 // power-of-two copies, resampled levels, deletion and unloading of unused bitmaps.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "world/records.h"
 
@@ -38,3 +39,5 @@ int unload_unused_bitmaps(bitmap_texture** list);
 // Loads every bitmap the world's polygons, animations and backgrounds name; 0, or -1 when one of
 // them is missing (its polygons keep their colours; the file is tried once).
 int init_bitmaps_table(const char* bitmaps_directory, group* only_group);
+// The same with the world's polygons as world_polygons() gives them.
+int init_bitmaps_table_of(const char* bitmaps_directory, group* only_group, const std::vector<polygon*>& polygons);
