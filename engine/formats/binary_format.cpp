@@ -88,7 +88,7 @@ private:
         return ok_;
     }
     template <size_t count>
-    uint32_t read() {
+    [[gnu::always_inline]] uint32_t read() {
         if (!take(count)) return 0;
         uint32_t value = 0;
         for (size_t i = 0; i < count; ++i) value |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
@@ -638,7 +638,7 @@ std::string check_polygon(const bf_polygon& p, int number, const record_counts& 
                                  : (p.kind_word & kind_transparent_zero) ? p.transparent_index == 0
                                  : p.transparent_index >= 0 && p.transparent_index <= 255;
     if (!transparency_ok) return plat_format(bf_texts::bad_transparency, number);
-    return "";
+    return {};
 }
 
 void add_links(bf_polygon_links& links, const bf_polygon& p) {
