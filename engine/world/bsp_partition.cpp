@@ -66,7 +66,7 @@ struct candidate {
     bool own;        // the polygon's own plane, else an axis plane through its first point
     bool along_z;    // an own plane whose normal is along z
     bool reversed;   // its normal is its family's direction reversed
-    int family;      // its family of parallel candidates, -1 when counted on its own
+    int family;      // its family of parallel candidates (see counted_together), -1 when none
     uint32_t owner;  // the number of its polygon in the list
 };
 
@@ -281,6 +281,20 @@ void merge_order(family_order& into, const family_order& more) {
     into.member_kind.swap(merged.member_kind);
 }
 
+// What the search takes from a polygon: its first point's x and y and its own plane. Kept with the
+// orders and handed down with them, so that a large node reads these side by side instead of
+// every polygon's record.
+struct polygon_source {
+    double x = 0, y = 0;
+    plane own{0, 0, 0, 0};
+    bool has_points = false;  // without points a polygon gives no candidates
+};
+
+polygon_source source_of(const polygon* p) {
+    if (!p->points) return {};
+    return {p->points->x, p->points->y, polygon_plane(p), true};
+}
+
 }  // namespace
 
 struct bsp_orders {
@@ -290,6 +304,8 @@ struct bsp_orders {
     size_t polygons = 0;           // the length of the list they order
     std::vector<uint32_t> pieces;  // polygons of the list missing from the orders
     std::vector<std::unique_ptr<family_order>> families;
+    // By polygon; a piece's is filled when its list is searched. Empty while not known.
+    std::pmr::vector<polygon_source> sources{&arena};
 };
 
 void bsp_orders_free::operator()(bsp_orders* orders) const { delete orders; }
@@ -351,21 +367,16 @@ void count_family(const family_order& order, const std::vector<polygon*>& list, 
 class candidate_table {
 public:
     candidate_table(const std::vector<polygon*>& list, bsp_orders& orders) : orders_(orders), list_(list) {
+        take_sources();
         candidates_.reserve(3 * list_.size());
         first_.reserve(list_.size() + 1);
+        const bool in_families = list_.size() >= family_minimum;  // else no family is large enough
         for (size_t i = 0; i < list_.size(); ++i) {
-            const polygon* p = list_[i];
             first_.push_back(candidates_.size());
-            if (!p->points) continue;
-            const auto number = static_cast<uint32_t>(i);
-            candidates_.push_back({{1, 0, 0, -p->points->x}, false, false, false, -1, number});
-            candidates_.push_back({{0, 1, 0, -p->points->y}, false, false, false, -1, number});
-            const plane own = polygon_plane(p);
-            if (is_unit(own.a) || is_unit(own.b)) continue;
-            candidates_.push_back({own, true, is_unit(own.c), false, -1, number});
+            add_candidates(static_cast<uint32_t>(i));
+            if (in_families) join_families(first_.back());
         }
         first_.push_back(candidates_.size());
-        if (list_.size() >= family_minimum) find_families();  // else no family is large enough
         take_orders();
     }
 
@@ -409,40 +420,57 @@ public:
     }
 
 private:
-    // Gives every candidate its family, or -1 when too few parallel candidates lie along its line.
-    // A candidate's normal is most often that of the candidate of the same kind before it.
-    void find_families() {
-        std::unordered_map<normal_key, int, normal_hash> index;
-        struct recent {
-            normal_key normal;  // the exact normal
-            int family;
-            bool reversed;
-        };
-        std::vector<recent> last;  // by the candidate's place among its polygon's
-        for (size_t i = 0; i < list_.size(); ++i) {
-            for (size_t k = first_[i]; k < first_[i + 1]; ++k) {
-                candidate& c = candidates_[k];
-                if (!finite(c.pl)) continue;
-                const normal_key normal(vec3{c.pl.a, c.pl.b, c.pl.c});
-                const size_t place = k - first_[i];
-                if (place < last.size() && last[place].normal == normal) {
-                    c.family = last[place].family;
-                    c.reversed = last[place].reversed;
-                } else {
-                    const line along = line_of(c.pl);
-                    const auto [at, fresh] = index.try_emplace(along.key, static_cast<int>(families_.size()));
-                    if (fresh) families_.push_back({along.key, along.direction, 0, nullptr, false});
-                    c.family = at->second;
-                    c.reversed = along.reversed;
-                    if (place >= last.size()) last.resize(place + 1, {normal, c.family, c.reversed});
-                    last[place] = {normal, c.family, c.reversed};
-                }
-                families_[static_cast<size_t>(c.family)].members++;
+    // The sources handed down completed with the pieces', or all read afresh for another list.
+    void take_sources() {
+        std::pmr::vector<polygon_source>& sources = orders_.sources;
+        if (orders_.polygons == list_.size() && sources.size() == list_.size()) {
+            for (uint32_t number : orders_.pieces) sources[number] = source_of(list_[number]);
+            return;
+        }
+        sources.clear();
+        sources.reserve(list_.size());
+        for (const polygon* p : list_) sources.push_back(source_of(p));
+    }
+
+    // The polygon's candidates: the x and y planes through its first point, then its own plane
+    // unless that is one of those two.
+    void add_candidates(uint32_t number) {
+        const polygon_source& p = orders_.sources[number];
+        if (!p.has_points) return;
+        candidates_.push_back({{1, 0, 0, -p.x}, false, false, false, -1, number});
+        candidates_.push_back({{0, 1, 0, -p.y}, false, false, false, -1, number});
+        if (is_unit(p.own.a) || is_unit(p.own.b)) return;
+        candidates_.push_back({p.own, true, is_unit(p.own.c), false, -1, number});
+    }
+
+    // Gives the candidates from `from` on their families, as they are made. A candidate's normal
+    // is most often that of the candidate of the same kind before it.
+    void join_families(size_t from) {
+        for (size_t k = from; k < candidates_.size(); ++k) {
+            candidate& c = candidates_[k];
+            if (!finite(c.pl)) continue;
+            const normal_key normal(vec3{c.pl.a, c.pl.b, c.pl.c});
+            const size_t place = k - from;
+            if (place < last_.size() && last_[place].normal == normal) {
+                c.family = last_[place].family;
+                c.reversed = last_[place].reversed;
+            } else {
+                const line along = line_of(c.pl);
+                const auto [at, fresh] = family_of_line_.try_emplace(along.key, static_cast<int>(families_.size()));
+                if (fresh) families_.push_back({along.key, along.direction, 0, nullptr, false});
+                c.family = at->second;
+                c.reversed = along.reversed;
+                if (place >= last_.size()) last_.resize(place + 1, {normal, c.family, c.reversed});
+                last_[place] = {normal, c.family, c.reversed};
             }
+            families_[static_cast<size_t>(c.family)].members++;
         }
-        for (candidate& c : candidates_) {
-            if (c.family >= 0 && families_[static_cast<size_t>(c.family)].members < family_minimum) c.family = -1;
-        }
+    }
+
+    // Whether the candidate is counted with its family: too few parallel candidates are counted
+    // one by one.
+    bool counted_together(const candidate& c) const {
+        return c.family >= 0 && families_[static_cast<size_t>(c.family)].members >= family_minimum;
     }
 
     // Completes the orders handed down with the list's pieces and gives them to their families.
@@ -504,7 +532,7 @@ private:
 
     score score_of(size_t i, long limit) {
         const candidate& c = candidates_[i];
-        if (c.family < 0) return count_each(c.pl, list_, limit);
+        if (!counted_together(c)) return count_each(c.pl, list_, limit);
         family& f = families_[static_cast<size_t>(c.family)];
         if (!f.counted) {
             if (!f.order) f.order = fresh_order(c.family);
@@ -529,6 +557,13 @@ private:
     scratch_vector<candidate> candidates_;
     scratch_vector<score> scores_;  // by candidate, filled when its family is counted
     std::vector<family> families_;
+    std::unordered_map<normal_key, int, normal_hash> family_of_line_;
+    struct recent {
+        normal_key normal;  // the exact normal
+        int family;
+        bool reversed;
+    };
+    std::vector<recent> last_;  // by the candidate's place among its polygon's
     std::vector<std::unique_ptr<family_order>> made_;
     std::unique_ptr<point_table> points_;  // made when the first family is sorted afresh
     scratch_vector<uint8_t> sides_;        // the family count's working space
@@ -660,18 +695,22 @@ void bsp_orders_divide(bsp_orders_ptr divided, const std::vector<int32_t>& front
     for (auto [from, child, mark] : {std::tuple{&front_from, &front, 0u}, std::tuple{&back_from, &back, back_child}}) {
         // A list this short has no family large enough to be counted together.
         if (from->size() < family_minimum) continue;
-        size_t bytes = 0;
+        const bool sources = divided->sources.size() == divided->polygons;
+        size_t bytes = sources ? from->size() * sizeof(polygon_source) + 64 : 0;
         for (const auto& order : divided->families) bytes += child_bytes(*order, from->size());
         child->reset(new bsp_orders(bytes));
         bsp_orders* side = child->get();
         to_side[mark ? 1 : 0] = side;
         side->polygons = from->size();
+        if (sources) side->sources.reserve(from->size());
         for (size_t c = 0; c < from->size(); ++c) {
             const int32_t number = (*from)[c];
             if (number < 0) {
                 side->pieces.push_back(static_cast<uint32_t>(c));
+                if (sources) side->sources.emplace_back();
             } else {
                 route[static_cast<size_t>(number)] = static_cast<uint32_t>(c) | mark;
+                if (sources) side->sources.push_back(divided->sources[static_cast<size_t>(number)]);
             }
         }
     }
