@@ -692,10 +692,10 @@ void bsp_orders_divide(bsp_orders_ptr divided, const std::vector<int32_t>& front
     if (!divided || divided->families.empty()) return;
     scratch_vector<uint32_t> route(divided->polygons, no_child);
     bsp_orders* to_side[2] = {nullptr, nullptr};
+    const bool sources = divided->sources.size() == divided->polygons;
     for (auto [from, child, mark] : {std::tuple{&front_from, &front, 0u}, std::tuple{&back_from, &back, back_child}}) {
         // A list this short has no family large enough to be counted together.
         if (from->size() < family_minimum) continue;
-        const bool sources = divided->sources.size() == divided->polygons;
         size_t bytes = sources ? from->size() * sizeof(polygon_source) + 64 : 0;
         for (const auto& order : divided->families) bytes += child_bytes(*order, from->size());
         child->reset(new bsp_orders(bytes));
