@@ -582,7 +582,7 @@ void parse(const file_view& f, bf_world& w) {
 // walk. Every link must already be within 0..count.
 template <typename Link>
 bool has_cycle(size_t count, Link link) {
-    std::vector<uint8_t> state(count + 1, 0);  // 0 new, 1 on the current walk, 2 done
+    scratch_vector<uint8_t> state(count + 1, 0);  // 0 new, 1 on the current walk, 2 done
     for (size_t start = 1; start <= count; ++start) {
         size_t i = start;
         while (i != 0 && state[i] == 0) {
@@ -601,7 +601,7 @@ bool within(uint32_t index, size_t count) { return index <= count; }
 // True when two entries link to the same one (a list would then be walked, or freed, twice).
 template <typename Link>
 bool has_shared_target(size_t count, Link link) {
-    std::vector<uint8_t> seen(count + 1, 0);
+    scratch_vector<uint8_t> seen(count + 1, 0);
     for (size_t i = 1; i <= count; ++i) {
         const size_t target = link(i);
         if (target != 0 && seen[target]++) return true;
@@ -662,7 +662,7 @@ void reserve_links(bf_polygon_links& links, size_t count) {
 // Every link must already be within range.
 std::string check_links(const bf_polygon_links& l) {
     const size_t n = l.size();
-    const auto by = [](const std::vector<uint32_t>& link) { return [&link](size_t i) { return link[i - 1]; }; };
+    const auto by = [](const scratch_vector<uint32_t>& link) { return [&link](size_t i) { return link[i - 1]; }; };
     for (const auto* link : {&l.next, &l.next_patch, &l.previous_patch, &l.family_next}) {
         if (has_cycle(n, by(*link))) return plat_format(bf_texts::cyclic_links, "polygons");
     }
@@ -672,11 +672,11 @@ std::string check_links(const bf_polygon_links& l) {
     return "";
 }
 
-std::string check_bsp(const std::vector<bf_bsp_node>& nodes, const bf_polygon_links& links) {
+std::string check_bsp(const scratch_vector<bf_bsp_node>& nodes, const bf_polygon_links& links) {
     const size_t n = nodes.size();
     const size_t polygons = links.size();
     // Each node list starts at a polygon that no other list reaches.
-    std::vector<uint8_t> listed(polygons + 1, 0);
+    scratch_vector<uint8_t> listed(polygons + 1, 0);
     for (uint32_t next : links.next) listed[next] = 1;
     for (const bf_bsp_node& node : nodes) {
         if (node.first_polygon > polygons) return plat_format(bf_texts::bad_index, "BSP nodes");
@@ -684,7 +684,7 @@ std::string check_bsp(const std::vector<bf_bsp_node>& nodes, const bf_polygon_li
             return plat_format(bf_texts::shared_links, "BSP nodes");
         }
     }
-    std::vector<uint8_t> is_child(n + 1, 0);
+    scratch_vector<uint8_t> is_child(n + 1, 0);
     for (size_t i = 0; i < n; ++i) {
         const bf_bsp_node& node = nodes[i];
         for (uint32_t child : {node.right, node.left}) {
@@ -739,7 +739,7 @@ std::string check_scene(const bf_world& w, size_t polygons) {
 
 class byte_writer {
 public:
-    explicit byte_writer(std::vector<uint8_t>& out) : out_(out) {}
+    explicit byte_writer(scratch_vector<uint8_t>& out) : out_(out) {}
     size_t size() const { return out_.size(); }
     void u8(uint8_t v) { out_.push_back(v); }
     void u16(uint16_t v) { put(v, 2); }
@@ -760,13 +760,13 @@ private:
     void put(uint32_t v, size_t count) {
         for (size_t i = 0; i < count; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
-    std::vector<uint8_t>& out_;
+    scratch_vector<uint8_t>& out_;
 };
 
 // The data that follows a section's records; `base` is its file offset.
 struct heap_writer {
     uint32_t base;
-    std::vector<uint8_t> bytes;
+    scratch_vector<uint8_t> bytes;
     byte_writer w{bytes};
 
     uint32_t here() const { return base + static_cast<uint32_t>(bytes.size()); }
@@ -1112,7 +1112,7 @@ std::string section_mismatch(section_id id) {
 
 // Writes one section at the end of `file`; its records are followed by the heap the writer fills.
 template <typename Fill>
-void write_section(std::vector<uint8_t>& file, section_id id, uint64_t predicted, size_t record_bytes, Fill fill) {
+void write_section(scratch_vector<uint8_t>& file, section_id id, uint64_t predicted, size_t record_bytes, Fill fill) {
     const size_t start = file.size();
     try {
         heap_writer heap{static_cast<uint32_t>(start + record_bytes), {}};
@@ -1126,11 +1126,11 @@ void write_section(std::vector<uint8_t>& file, section_id id, uint64_t predicted
     if (file.size() - start != predicted) fail(section_mismatch(id));
 }
 
-void put_i32(std::vector<uint8_t>& file, int offset, uint64_t value) {
+void put_i32(scratch_vector<uint8_t>& file, int offset, uint64_t value) {
     for (int i = 0; i < 4; ++i) file[static_cast<size_t>(offset + i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-void write_header(std::vector<uint8_t>& file, const bf_world& w, const std::array<uint64_t, section_total>& offset,
+void write_header(scratch_vector<uint8_t>& file, const bf_world& w, const std::array<uint64_t, section_total>& offset,
                   const std::array<uint64_t, section_total>& size) {
     std::memcpy(file.data(), magic, sizeof magic);
     file[at::major] = major_version;
@@ -1167,7 +1167,7 @@ void write_header(std::vector<uint8_t>& file, const bf_world& w, const std::arra
           w.polygon_names.size(), s_polygon_names);
 }
 
-void serialize(const bf_world& w, std::vector<uint8_t>& file) {
+void serialize(const bf_world& w, scratch_vector<uint8_t>& file) {
     const std::string problem = bfl_check_world(w);
     if (!problem.empty()) fail(problem);
     const index_widths iw = widths_of(w);
@@ -1388,11 +1388,11 @@ bf_cord bfl_file_cord(const bf_sections& file, uint32_t index) {
     return cord_record(file.data + file.cords_at + static_cast<size_t>(index) * cord_size);
 }
 
-int bfl_serialize_world(const bf_world& world, std::vector<uint8_t>& out) {
+namespace {
+
+int serialize_reporting(const bf_world& world, scratch_vector<uint8_t>& out) {
     try {
-        std::vector<uint8_t> file;
-        serialize(world, file);
-        out = std::move(file);
+        serialize(world, out);
         return 0;
     } catch (const format_failure& failure) {
         report(failure.text);
@@ -1400,9 +1400,18 @@ int bfl_serialize_world(const bf_world& world, std::vector<uint8_t>& out) {
     }
 }
 
+}  // namespace
+
+int bfl_serialize_world(const bf_world& world, std::vector<uint8_t>& out) {
+    scratch_vector<uint8_t> file;
+    if (serialize_reporting(world, file) != 0) return -1;
+    out.assign(file.begin(), file.end());
+    return 0;
+}
+
 int bfl_write_world_file(const char* path, const bf_world& world) {
-    std::vector<uint8_t> bytes;
-    if (bfl_serialize_world(world, bytes) != 0) return -1;
+    scratch_vector<uint8_t> bytes;
+    if (serialize_reporting(world, bytes) != 0) return -1;
     if (!path) {
         report(plat_format(bf_texts::write_failed, "(null)"));
         return -1;

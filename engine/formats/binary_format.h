@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/scratch_pool.h"
+#include "foundation/small_vector.h"
+
 // Layout constants of the file.
 namespace bf_layout {
 inline constexpr int header_size = 196;
@@ -119,8 +122,8 @@ struct bf_polygon {
     uint8_t specular = bf_layout::default_specular;
     uint8_t specular_shining = bf_layout::default_shining;
     float centre[3] = {0, 0, 0};
-    std::vector<uint32_t> points;
-    std::vector<uint32_t> cords;
+    small_vector<uint32_t, 4> points;
+    small_vector<uint32_t, 4> cords;
     bool operator==(const bf_polygon&) const = default;
 };
 
@@ -249,12 +252,12 @@ struct bf_settings {
 // A whole binary world file.
 struct bf_world {
     int32_t top_group = 0;  // among `groups`, from 0
-    std::vector<bf_point> points;
-    std::vector<bf_cord> cords;
+    scratch_vector<bf_point> points;
+    scratch_vector<bf_cord> cords;
     std::vector<std::string> bitmap_names, group_names, polygon_names;
     std::vector<bf_group> groups;
-    std::vector<bf_polygon> polygons;
-    std::vector<bf_bsp_node> bsp_nodes;  // pre-order, right subtree before left
+    scratch_vector<bf_polygon> polygons;
+    scratch_vector<bf_bsp_node> bsp_nodes;  // pre-order, right subtree before left
     // Sections left out of the file (record size 0) hold no records.
     bool cameras_saved = true, tracks_saved = true, backgrounds_saved = true, lights_saved = true;
     std::vector<bf_camera> cameras;
@@ -270,9 +273,9 @@ struct bf_world {
 // The links of a world's polygons side by side (1-based, 0 none) with their point counts: what the
 // checks and the engine's build need of every polygon at once.
 struct bf_polygon_links {
-    std::vector<uint32_t> next, next_patch, previous_patch, family_next;
-    std::vector<uint8_t> patch_kind;
-    std::vector<uint32_t> point_count;
+    scratch_vector<uint32_t> next, next_patch, previous_patch, family_next;
+    scratch_vector<uint8_t> patch_kind;
+    scratch_vector<uint32_t> point_count;
     size_t size() const { return next.size(); }
 };
 

@@ -20,6 +20,7 @@
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
+#include "foundation/scratch_pool.h"
 #include "foundation/zeroed_table.h"
 #include "foundation/memory.h"
 #include "foundation/parallel.h"
@@ -1025,13 +1026,13 @@ private:
     double tolerance_;
     double cells_per_unit_;
     int axes_;
-    std::vector<double> values_;
+    scratch_vector<double> values_;
     // The cells in use, found through open addressing (at most half full), each with its latest
     // value; the values of a cell are chained through next_.
     zeroed_table<slot> slots_;
-    std::vector<grid_key> cells_;
-    std::vector<uint32_t> latest_;
-    std::vector<uint32_t> next_;  // each value's earlier value in its cell
+    scratch_vector<grid_key> cells_;
+    scratch_vector<uint32_t> latest_;
+    scratch_vector<uint32_t> next_;  // each value's earlier value in its cell
     // The latest queries by hash: shared corners are asked again within a few polygons.
     std::vector<answer> answers_ = std::vector<answer>(4096, answer{{NAN, NAN, NAN}, 0, none});
 };

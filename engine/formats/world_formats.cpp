@@ -10,6 +10,7 @@
 #include "formats/text_world.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/scratch_pool.h"
 #include "foundation/strings.h"
 #include "platform/numbers.h"
 #include "world/bsp_node.h"
@@ -84,6 +85,8 @@ int read_world_design1(const char* directory, const char* file_name, group** top
 }
 
 int engine_save(const char* path, group* g, int flags) {
+    // The vertex normals' tables are dropped before the writer makes its own of like size.
+    const scratch_scope working_tables;
     const std::string extension = get_extension(path);
     set_log_window_caption(world_format_texts::caption_light);
     group_calculate_vertices_normals(g, 1);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/memory_probe.h"
+
 namespace {
 
 // Smaller blocks come and go through the heap, which keeps them itself.
@@ -25,6 +27,19 @@ struct pool {
 };
 
 thread_local pool own_pool;
+
+// A large block starts and ends on huge-page boundaries and asks for huge pages: fresh memory
+// then costs one fault per 2 MB instead of one per 4 KB.
+constexpr size_t huge_page = size_t{2} << 20;
+constexpr size_t huge_minimum = 2 * huge_page;
+
+void* fresh_block(size_t bytes) {
+    if (bytes < huge_minimum || bytes > SIZE_MAX - huge_page) return std::malloc(bytes);
+    const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+    void* block = std::aligned_alloc(huge_page, rounded);
+    if (block) plat_advise_huge_pages(block, rounded);
+    return block;
+}
 
 size_t& size_of(void* header) { return *static_cast<size_t*>(header); }
 
@@ -58,7 +73,7 @@ void* scratch_allocate(size_t bytes) {
         }
     }
     if (bytes > SIZE_MAX - header_size) throw std::bad_alloc();
-    void* header = std::malloc(header_size + bytes);
+    void* header = fresh_block(header_size + bytes);
     if (!header) throw std::bad_alloc();
     size_of(header) = bytes;
     return static_cast<unsigned char*>(header) + header_size;

@@ -9,6 +9,7 @@
 
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
+#include "foundation/scratch_pool.h"
 #include "foundation/zeroed_table.h"
 #include "world/group.h"
 #include "world/polygon.h"
@@ -63,7 +64,7 @@ public:
         slots_ = zeroed_table<uint32_t>(half_full_slots(points, 16));
         cell_of_entry_.reserve(points);
         keys_.reserve(points);
-        std::vector<uint32_t> counts;
+        scratch_vector<uint32_t> counts;
         counts.reserve(points);
         // Points wait a few steps between having their slot fetched and taking it, so the table's
         // cache misses overlap; they still take their cells in scan order.
@@ -91,7 +92,7 @@ public:
         while (placed < fetched) place(waiting[placed++ % lookahead]);
         first_.assign(counts.size() + 1, 0);
         for (size_t c = 0; c < counts.size(); ++c) first_[c + 1] = first_[c] + counts[c];
-        std::vector<uint32_t>& next = counts;  // where each cell's next entry goes
+        scratch_vector<uint32_t>& next = counts;  // where each cell's next entry goes
         std::copy(first_.begin(), first_.end() - 1, next.begin());
         entries_.reserve(points);
         entries_.resize(points);
@@ -131,10 +132,10 @@ private:
     }
 
     zeroed_table<uint32_t> slots_{0};  // cell numbers plus one, 0 when free
-    std::vector<cell> keys_;           // by cell number
-    std::vector<uint32_t> first_;      // each cell's first entry; one past the end last
-    std::vector<entry> entries_;
-    std::vector<uint32_t> cell_of_entry_;  // each point's cell, in scan order
+    scratch_vector<cell> keys_;            // by cell number
+    scratch_vector<uint32_t> first_;       // each cell's first entry; one past the end last
+    scratch_vector<entry> entries_;
+    scratch_vector<uint32_t> cell_of_entry_;  // each point's cell, in scan order
 };
 
 bool same_place(const point* a, const point* b) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "foundation/scratch_pool.h"
@@ -47,6 +48,16 @@ TEST(ScratchPool, AMuchLargerBlockIsNotSpentOnASmallRequest) {
     void* quarter = scratch_allocate(4 * megabyte);
     EXPECT_EQ(quarter, large);
     scratch_free(quarter);
+}
+
+TEST(ScratchPool, BlocksOnEitherSideOfTheHugePageSizeHoldTheirWholeLength) {
+    for (const size_t bytes : {4 * megabyte - 1, 4 * megabyte, 4 * megabyte + 1, 6 * megabyte + 3}) {
+        auto* block = static_cast<unsigned char*>(scratch_allocate(bytes));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u) << bytes;
+        std::memset(block, 0xA5, bytes);
+        EXPECT_EQ(block[bytes - 1], 0xA5) << bytes;
+        scratch_free(block);
+    }
 }
 
 TEST(ScratchPool, EachThreadKeepsItsOwnBlocks) {

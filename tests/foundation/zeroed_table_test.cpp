@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/scratch_pool.h"
 #include "foundation/zeroed_table.h"
 
 namespace {
@@ -27,6 +28,20 @@ TEST(ZeroedTable, StartsAllZeroWhateverTheHeapHeldBefore) {
         ASSERT_EQ(table.size(), count);
         EXPECT_TRUE(all_zero(table)) << count << " items";
     }
+}
+
+TEST(ZeroedTable, StartsAllZeroOnABlockAScratchScopeKept) {
+    const scratch_scope scope;
+    constexpr size_t count = size_t{1} << 18;  // two megabytes of items
+    {
+        zeroed_table<uint64_t> dirty(count);
+        for (size_t i = 0; i < count; ++i) dirty[i] = ~uint64_t{0};
+    }
+    const size_t kept = scratch_kept_bytes();
+    ASSERT_GE(kept, count * sizeof(uint64_t)) << "the dropped table's block is kept";
+    zeroed_table<uint64_t> table(count);
+    EXPECT_LT(scratch_kept_bytes(), kept) << "the kept block serves again";
+    EXPECT_TRUE(all_zero(table));
 }
 
 TEST(ZeroedTable, KeepsItsItemsWhenMoved) {
