@@ -1099,6 +1099,9 @@ public:
 
     uint32_t of(const polygon* p) const { return p ? slots_[find(p)].number : 0; }
 
+    // Where the search for `p` starts, to be fetched ahead of asking for it.
+    const void* search_start(const polygon* p) const { return &slots_[start(p)]; }
+
 private:
     struct slot {
         const polygon* key;
@@ -1364,7 +1367,12 @@ int bfl_collect_world(const group* saved, int flags, bf_world& out) {
             prefetch_bytes(reinterpret_cast<uintptr_t>(polys[i + 2 * corners_ahead]), record_bytes);
         }
         if (i + corners_ahead < polys.size()) {
-            for (const point* pt = polys[i + corners_ahead]->points; pt; pt = pt->next) {
+            const polygon* ahead = polys[i + corners_ahead];
+            for (const polygon* linked : {ahead->next, ahead->next_patch, ahead->previous_patch, ahead->family_head,
+                                          ahead->family_next}) {
+                if (linked) __builtin_prefetch(polygon_index.search_start(linked));
+            }
+            for (const point* pt = ahead->points; pt; pt = pt->next) {
                 const double position[3] = {pt->x, pt->y, pt->z}, cord[2] = {pt->bitmap_x, pt->bitmap_y};
                 __builtin_prefetch(points.search_start(position, point_bytes(pt)));
                 __builtin_prefetch(cords.search_start(cord, 0));
