@@ -1,14 +1,14 @@
-// Large working blocks kept for reuse: a long computation that makes and drops big arrays again
-// and again (a tree build, a save) takes them back from here instead of having the system clear
-// fresh pages for each. Each thread has its own pool.
+// Large working blocks kept for reuse while a scope is open: a long computation that makes and
+// drops big arrays again and again (a tree build, the steps of a save) takes them back from here
+// instead of having the system clear fresh pages for each. Each thread has its own pool.
 #pragma once
 #include <cstddef>
 #include <memory_resource>
 #include <new>
 #include <vector>
 
-// While one is alive on a thread, freed scratch blocks of that thread are kept for reuse. The
-// blocks an outermost scope kept wait for the next one, which gives back those it did not use.
+// While one is alive on a thread, freed scratch blocks of that thread are kept for reuse; the
+// outermost one gives them all back as it ends.
 class scratch_scope {
 public:
     scratch_scope();
