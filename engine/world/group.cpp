@@ -683,25 +683,26 @@ void group_set_patches_translucent(const group* g, int kind, int type) {
 }
 
 void group_calculate_vertices_normals(const group* g, int reset) {
-    const std::vector<polygon*> polygons = polygons_of(g);
-    if (reset) {
-        for (polygon* p : polygons) {
-            for (point* pt = p->points; pt; pt = pt->next) pt->normal_x = pt->normal_y = pt->normal_z = 0;
-        }
-    }
     std::vector<polygon*> statics, movers;
-    for (polygon* p : polygons) (p->owner ? movers : statics).push_back(p);
-    average_vertex_normals(statics, [](const polygon*, const polygon*) { return true; });
+    for (polygon* p = get_first_polygon(); p; p = get_next_polygon(p)) {
+        if (group_is_included(p->owner_group, g)) (p->owner ? movers : statics).push_back(p);
+    }
+    average_vertex_normals(statics, [](const polygon*, const polygon*) { return true; }, reset != 0);
     if (!engine_state.editor_mode) {
         // Polygons of one dynamic object share its own space.
-        average_vertex_normals(movers, [](const polygon* a, const polygon* b) { return a->owner == b->owner; });
+        average_vertex_normals(movers, [](const polygon* a, const polygon* b) { return a->owner == b->owner; },
+                               reset != 0);
+    } else if (reset) {
+        for (polygon* p : movers) {
+            for (point* pt = p->points; pt; pt = pt->next) pt->normal_x = pt->normal_y = pt->normal_z = 0;
+        }
     }
 }
 
 void polygon_list_calculate_vertices_normals(polygon* list) {
     std::vector<polygon*> polygons;
     for (polygon* p = list; p; p = p->next) polygons.push_back(p);
-    average_vertex_normals(polygons, [](const polygon*, const polygon*) { return true; });
+    average_vertex_normals(polygons, [](const polygon*, const polygon*) { return true; }, false);
 }
 
 void group_get_signature(const group* g, double out[4]) {

@@ -9,6 +9,7 @@
 
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
+#include "foundation/prefetch.h"
 #include "foundation/scratch_pool.h"
 #include "foundation/zeroed_table.h"
 #include "world/group.h"
@@ -31,15 +32,12 @@ int64_t cell_of(double v) {
     return static_cast<int64_t>(std::clamp(c, -largest_cell, largest_cell));
 }
 
-cell cell_of(const point* pt) { return {cell_of(pt->x), cell_of(pt->y), cell_of(pt->z)}; }
-
 // Compared field by field: small enough to stay inline where the table is searched.
 bool same_cell(const cell& a, const cell& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 struct entry {
     uint32_t order;    // position in the scan: polygon by polygon, point by point
     uint32_t polygon;  // index in the polygon list
-    point* pt;
 };
 
 uint64_t cell_hash(const cell& c) {
@@ -52,15 +50,64 @@ uint64_t cell_hash(const cell& c) {
     return h ^ (h >> 33);
 }
 
-// The points of a polygon list grouped by cell, each cell's points in scan order, and the cells
-// found through an open-addressing table: building and every lookup take constant time.
+using place = std::array<double, 3>;
+using normal_bytes = std::array<int8_t, 3>;
+
+bool has_normal(const normal_bytes& n) { return n[0] || n[1] || n[2]; }
+
+// What the search needs of a polygon list, copied out of the records in one pass, so the search
+// reads side-by-side arrays instead of records spread over memory: each point's place and normal
+// in scan order, where each polygon's points start and each polygon's plane normal.
+struct scanned_points {
+    scratch_vector<place> places;
+    scratch_vector<normal_bytes> normals;
+    scratch_vector<uint32_t> first;  // each polygon's first point; one past the end last
+    scratch_vector<vec3> planes;
+
+    scanned_points(const std::vector<polygon*>& polygons, bool recompute_all) {
+        places.reserve(4 * polygons.size());
+        normals.reserve(4 * polygons.size());
+        first.reserve(polygons.size() + 1);
+        planes.reserve(polygons.size());
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            if (i + ahead < polygons.size()) prefetch_bytes(reinterpret_cast<uintptr_t>(polygons[i + ahead]), record_bytes);
+            const polygon* p = polygons[i];
+            first.push_back(static_cast<uint32_t>(places.size()));
+            planes.push_back(polygon_normal(p));
+            for (const point* pt = p->points; pt; pt = pt->next) {
+                places.push_back({pt->x, pt->y, pt->z});
+                normals.push_back(recompute_all ? normal_bytes{0, 0, 0}
+                                                : normal_bytes{pt->normal_x, pt->normal_y, pt->normal_z});
+            }
+        }
+        first.push_back(static_cast<uint32_t>(places.size()));
+    }
+
+    // Writes the normals back into the points, which are walked in the same order.
+    void store(const std::vector<polygon*>& polygons) const {
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            if (i + ahead < polygons.size()) prefetch_bytes(reinterpret_cast<uintptr_t>(polygons[i + ahead]), record_bytes);
+            uint32_t order = first[i];
+            for (point* pt = polygons[i]->points; pt; pt = pt->next, ++order) {
+                pt->normal_x = normals[order][0];
+                pt->normal_y = normals[order][1];
+                pt->normal_z = normals[order][2];
+            }
+        }
+    }
+
+private:
+    // Records fetched this many polygons ahead: a polygon with the points kept behind it.
+    static constexpr size_t ahead = 16;
+    static constexpr size_t record_bytes = sizeof(polygon) + 4 * sizeof(point);
+};
+
+// The points grouped by cell, each cell's points in scan order, and the cells found through an
+// open-addressing table: building and every lookup take constant time.
 class point_index {
 public:
-    explicit point_index(const std::vector<polygon*>& polygons) {
-        size_t points = 0;
-        for (const polygon* p : polygons) {
-            for (const point* pt = p->points; pt; pt = pt->next) ++points;
-        }
+    explicit point_index(const scanned_points& scan) {
+        const size_t points = scan.places.size();
         slots_ = zeroed_table<uint32_t>(half_full_slots(points, 16));
         cell_of_entry_.reserve(points);
         keys_.reserve(points);
@@ -69,8 +116,8 @@ public:
         // Points wait a few steps between having their slot fetched and taking it, so the table's
         // cache misses overlap; they still take their cells in scan order.
         std::array<std::pair<cell, uint64_t>, lookahead> waiting;
-        size_t fetched = 0, placed = 0;
-        auto place = [&](const std::pair<cell, uint64_t>& next) {
+        size_t placed = 0;
+        auto take = [&](const std::pair<cell, uint64_t>& next) {
             uint32_t& slot = slots_[find(next.first, next.second)];
             if (!slot) {
                 keys_.push_back(next.first);
@@ -80,26 +127,23 @@ public:
             cell_of_entry_.push_back(slot - 1);
             counts[slot - 1]++;
         };
-        for (const polygon* p : polygons) {
-            for (const point* pt = p->points; pt; pt = pt->next) {
-                const cell key = cell_of(pt);
-                const uint64_t hash = cell_hash(key);
-                __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-                if (fetched - placed == lookahead) place(waiting[placed++ % lookahead]);
-                waiting[fetched++ % lookahead] = {key, hash};
-            }
+        for (size_t fetched = 0; fetched < points; ++fetched) {
+            const place& v = scan.places[fetched];
+            const cell key{cell_of(v[0]), cell_of(v[1]), cell_of(v[2])};
+            const uint64_t hash = cell_hash(key);
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+            if (fetched - placed == lookahead) take(waiting[placed++ % lookahead]);
+            waiting[fetched % lookahead] = {key, hash};
         }
-        while (placed < fetched) place(waiting[placed++ % lookahead]);
+        while (placed < points) take(waiting[placed++ % lookahead]);
         first_.assign(counts.size() + 1, 0);
         for (size_t c = 0; c < counts.size(); ++c) first_[c + 1] = first_[c] + counts[c];
         scratch_vector<uint32_t>& next = counts;  // where each cell's next entry goes
         std::copy(first_.begin(), first_.end() - 1, next.begin());
-        entries_.reserve(points);
         entries_.resize(points);
-        uint32_t order = 0;
-        for (uint32_t i = 0; i < polygons.size(); ++i) {
-            for (point* pt = polygons[i]->points; pt; pt = pt->next, ++order) {
-                entries_[next[cell_of_entry_[order]]++] = {order, i, pt};
+        for (uint32_t i = 0; i + 1 < scan.first.size(); ++i) {
+            for (uint32_t order = scan.first[i]; order < scan.first[i + 1]; ++order) {
+                entries_[next[cell_of_entry_[order]]++] = {order, i};
             }
         }
     }
@@ -138,21 +182,23 @@ private:
     scratch_vector<uint32_t> cell_of_entry_;  // each point's cell, in scan order
 };
 
-bool same_place(const point* a, const point* b) {
-    return std::fabs(a->x - b->x) <= vertex_normal_tolerance && std::fabs(a->y - b->y) <= vertex_normal_tolerance &&
-           std::fabs(a->z - b->z) <= vertex_normal_tolerance;
+bool same_place(const place& a, const place& b) {
+    return std::fabs(a[0] - b[0]) <= vertex_normal_tolerance && std::fabs(a[1] - b[1]) <= vertex_normal_tolerance &&
+           std::fabs(a[2] - b[2]) <= vertex_normal_tolerance;
 }
 
-void add_coinciding(const point* pt, std::pair<const entry*, const entry*> cell, std::vector<const entry*>& out) {
+void add_coinciding(const scanned_points& scan, const place& v, std::pair<const entry*, const entry*> cell,
+                    std::vector<const entry*>& out) {
     for (const entry* at = cell.first; at != cell.second; ++at) {
-        if (same_place(pt, at->pt)) out.push_back(at);
+        if (same_place(v, scan.places[at->order])) out.push_back(at);
     }
 }
 
-// The points coinciding with `pt`, the point scanned `order`th, in scan order.
-void coinciding_points(const point_index& index, const point* pt, uint32_t order, std::vector<const entry*>& out) {
+// The points coinciding with the point scanned `order`th, in scan order.
+void coinciding_points(const point_index& index, const scanned_points& scan, uint32_t order,
+                       std::vector<const entry*>& out) {
     out.clear();
-    const double v[3] = {pt->x, pt->y, pt->z};
+    const place& v = scan.places[order];
     int64_t low[3], high[3];
     for (int k = 0; k < 3; ++k) {
         low[k] = cell_of(v[k] - search_reach);
@@ -160,11 +206,11 @@ void coinciding_points(const point_index& index, const point* pt, uint32_t order
     }
     if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2]) {
         // Within its own cell, as nearly every point is.
-        add_coinciding(pt, index.in_cell_of(order), out);
+        add_coinciding(scan, v, index.in_cell_of(order), out);
     } else {
         for (int64_t x = low[0]; x <= high[0]; ++x) {
             for (int64_t y = low[1]; y <= high[1]; ++y) {
-                for (int64_t z = low[2]; z <= high[2]; ++z) add_coinciding(pt, index.in({x, y, z}), out);
+                for (int64_t z = low[2]; z <= high[2]; ++z) add_coinciding(scan, v, index.in({x, y, z}), out);
             }
         }
     }
@@ -173,24 +219,21 @@ void coinciding_points(const point_index& index, const point* pt, uint32_t order
 
 int8_t normal_byte(double component) { return static_cast<int8_t>(std::floor(127 * component + 0.5)); }
 
-void store_normal(point* pt, const vec3& n) {
-    pt->normal_x = normal_byte(n.x);
-    pt->normal_y = normal_byte(n.y);
-    pt->normal_z = normal_byte(n.z);
-}
+normal_bytes bytes_of(const vec3& n) { return {normal_byte(n.x), normal_byte(n.y), normal_byte(n.z)}; }
 
 }  // namespace
 
 void average_vertex_normals(const std::vector<polygon*>& polygons,
-                            const std::function<bool(const polygon*, const polygon*)>& related) {
-    const point_index index(polygons);
+                            const std::function<bool(const polygon*, const polygon*)>& related, bool recompute_all) {
+    scanned_points scan(polygons, recompute_all);
+    const point_index index(scan);
     std::vector<const entry*> near;
-    std::vector<point*> coinciding;
-    uint32_t order = 0;
-    for (polygon* p : polygons) {
-        for (point* pt = p->points; pt; pt = pt->next, ++order) {
-            if (pt->normal_x || pt->normal_y || pt->normal_z) continue;
-            coinciding_points(index, pt, order, near);
+    std::vector<uint32_t> coinciding;
+    for (uint32_t i = 0; i < polygons.size(); ++i) {
+        const polygon* p = polygons[i];
+        for (uint32_t order = scan.first[i]; order < scan.first[i + 1]; ++order) {
+            if (has_normal(scan.normals[order])) continue;
+            coinciding_points(index, scan, order, near);
             vec3 sum{0, 0, 0};
             coinciding.clear();
             const entry* previous = nullptr;
@@ -198,19 +241,20 @@ void average_vertex_normals(const std::vector<polygon*>& polygons,
                 // Each polygon counts once, through its first coinciding point.
                 if (previous && previous->polygon == e->polygon) continue;
                 previous = e;
-                const polygon* q = polygons[e->polygon];
-                if (!related(p, q)) continue;
-                vec_add(sum, polygon_normal(q));
-                coinciding.push_back(e->pt);
+                if (!related(p, polygons[e->polygon])) continue;
+                vec_add(sum, scan.planes[e->polygon]);
+                coinciding.push_back(e->order);
             }
             if (coinciding.empty()) {
                 if (group_report_errors()) report_error(1, "group_calculate_vertices_normals: Internal error \n");
                 continue;
             }
             if (vec_normalize(sum) != 0) sum = {1, 0, 0};
-            for (point* c : coinciding) store_normal(c, sum);
-            store_normal(pt, sum);
+            const normal_bytes bytes = bytes_of(sum);
+            for (uint32_t c : coinciding) scan.normals[c] = bytes;
+            scan.normals[order] = bytes;
         }
         refresh_log_window();
     }
+    scan.store(polygons);
 }
