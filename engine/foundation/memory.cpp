@@ -62,14 +62,24 @@ void* ordinary_alloc(size_t size) {
     return header + 1;
 }
 
-void ordinary_free(void* block) {
+void ordinary_free(void* block, bool zero_fill) {
     block_header* header = header_of(block);
     const size_t size = header->size;
     const bool counted = header->counted != 0;
     registry_remove(block);
-    std::memset(header, 0, sizeof(block_header) + size);
+    if (zero_fill) std::memset(header, 0, sizeof(block_header) + size);
     std::free(header);
     if (counted) memory().in_use -= static_cast<uint32_t>(size);
+}
+
+void* free_block(void* block, bool zero_fill) {
+    if (!block) return nullptr;
+    memory_state& m = memory();
+    std::lock_guard<std::recursive_mutex> guard(m.pool_lock);
+    if (m.fast_mode) return nullptr;
+    if (m.protection && is_in_big_block(block)) return nullptr;
+    ordinary_free(block, zero_fill);
+    return nullptr;
 }
 
 }  // namespace
@@ -79,15 +89,9 @@ void* engine_alloc(size_t size) {
     return ordinary_alloc(size);
 }
 
-void* engine_free(void* block) {
-    if (!block) return nullptr;
-    memory_state& m = memory();
-    std::lock_guard<std::recursive_mutex> guard(m.pool_lock);
-    if (m.fast_mode) return nullptr;
-    if (m.protection && is_in_big_block(block)) return nullptr;
-    ordinary_free(block);
-    return nullptr;
-}
+void* engine_free(void* block) { return free_block(block, true); }
+
+void* engine_free_filled(void* block) { return free_block(block, false); }
 
 size_t engine_block_size(const void* block) { return block ? header_of(block)->size : 0; }
 
@@ -171,8 +175,8 @@ void free_big_block(big_block* block) {
     registry_remove_range(block->memory, block->memory + block->size);
     const int saved_mode = m.fast_mode;
     m.fast_mode = 0;
-    ordinary_free(block->memory);
-    ordinary_free(block);
+    ordinary_free(block->memory, true);
+    ordinary_free(block, true);
     m.fast_mode = saved_mode;
 }
 

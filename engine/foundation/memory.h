@@ -18,6 +18,9 @@ struct big_block {
 void* engine_alloc(size_t size);
 // Frees an ordinary block; does nothing for NULL, in fast mode, or inside a protected big block.
 void* engine_free(void* block);
+// The same for a block already filled dead all through (a run whose cells were each filled as they
+// died): it is freed without being filled again.
+void* engine_free_filled(void* block);
 // The usable size of an ordinary block (0 for NULL).
 size_t engine_block_size(const void* block);
 // Fills an ordinary block with 0x55 so that a dangling use shows a recognisable pattern.

@@ -182,7 +182,7 @@ void record_destroy(void* record) {
         }
     }
     if (dead_run) {
-        engine_free(dead_run);
+        engine_free_filled(dead_run);
         return;
     }
     registry_remove(record);
