@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -11,7 +12,10 @@ constexpr size_t kept_minimum = size_t{1} << 20;
 // Each block starts with its size, in a header that keeps the rest aligned for any type.
 constexpr size_t header_size = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
 
+// One pool serves every thread: the helpers of a computation draw on the blocks it dropped, and
+// it on theirs.
 struct pool {
+    std::mutex lock;
     int scopes = 0;
     std::multimap<size_t, void*> kept;  // by size: blocks free for reuse
     size_t kept_bytes = 0;
@@ -21,10 +25,13 @@ struct pool {
         kept.clear();
         kept_bytes = 0;
     }
-    ~pool() { release(); }
 };
 
-thread_local pool own_pool;
+// Never destroyed: blocks may still come back while the program ends.
+pool& shared_pool() {
+    static pool* const p = new pool;
+    return *p;
+}
 
 size_t& size_of(void* header) { return *static_cast<size_t*>(header); }
 
@@ -39,15 +46,22 @@ class scratch_memory : public std::pmr::memory_resource {
 
 }  // namespace
 
-scratch_scope::scratch_scope() { own_pool.scopes++; }
+scratch_scope::scratch_scope() {
+    pool& p = shared_pool();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    p.scopes++;
+}
 
 scratch_scope::~scratch_scope() {
-    if (--own_pool.scopes == 0) own_pool.release();
+    pool& p = shared_pool();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    if (--p.scopes == 0) p.release();
 }
 
 void* scratch_allocate(size_t bytes) {
-    pool& p = own_pool;
-    if (bytes >= kept_minimum && !p.kept.empty()) {
+    if (bytes >= kept_minimum) {
+        pool& p = shared_pool();
+        const std::lock_guard<std::mutex> guard(p.lock);
         // The smallest kept block that is large enough, as long as it is not much larger.
         const auto found = p.kept.lower_bound(bytes);
         if (found != p.kept.end() && found->first / 4 <= bytes) {
@@ -67,17 +81,24 @@ void* scratch_allocate(size_t bytes) {
 void scratch_free(void* block) {
     if (!block) return;
     void* header = static_cast<unsigned char*>(block) - header_size;
-    pool& p = own_pool;
     const size_t bytes = size_of(header);
-    if (p.scopes > 0 && bytes >= kept_minimum) {
-        p.kept.emplace(bytes, header);
-        p.kept_bytes += bytes;
-        return;
+    if (bytes >= kept_minimum) {
+        pool& p = shared_pool();
+        const std::lock_guard<std::mutex> guard(p.lock);
+        if (p.scopes > 0) {
+            p.kept.emplace(bytes, header);
+            p.kept_bytes += bytes;
+            return;
+        }
     }
     std::free(header);
 }
 
-size_t scratch_kept_bytes() { return own_pool.kept_bytes; }
+size_t scratch_kept_bytes() {
+    pool& p = shared_pool();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    return p.kept_bytes;
+}
 
 std::pmr::memory_resource* scratch_resource() {
     static scratch_memory resource;

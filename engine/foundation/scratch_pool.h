@@ -1,14 +1,15 @@
 // Large working blocks kept for reuse while a scope is open: a long computation that makes and
 // drops big arrays again and again (a tree build, the steps of a save) takes them back from here
-// instead of having the system clear fresh pages for each. Each thread has its own pool.
+// instead of having the system clear fresh pages for each. The pool is the whole program's: the
+// threads that share out a computation's work reuse its blocks as well.
 #pragma once
 #include <cstddef>
 #include <memory_resource>
 #include <new>
 #include <vector>
 
-// While one is alive on a thread, freed scratch blocks of that thread are kept for reuse; the
-// outermost one gives them all back as it ends.
+// While one is alive, on any thread, freed scratch blocks are kept for reuse; the outermost one
+// gives them all back as it ends.
 class scratch_scope {
 public:
     scratch_scope();
@@ -21,7 +22,7 @@ public:
 void* scratch_allocate(size_t bytes);
 // Frees, or keeps for reuse, a block scratch_allocate gave.
 void scratch_free(void* block);
-// The bytes the calling thread's pool keeps for reuse now.
+// The bytes the pool keeps for reuse now.
 size_t scratch_kept_bytes();
 
 template <typename T>

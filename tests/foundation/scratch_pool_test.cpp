@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "foundation/scratch_pool.h"
 
@@ -49,14 +50,40 @@ TEST(ScratchPool, AMuchLargerBlockIsNotSpentOnASmallRequest) {
     scratch_free(quarter);
 }
 
-TEST(ScratchPool, EachThreadKeepsItsOwnBlocks) {
+TEST(ScratchPool, BlocksDroppedOnOneThreadServeAnother) {
     const scratch_scope scope;
-    const size_t before = scratch_kept_bytes();
-    scratch_free(scratch_allocate(2 * megabyte));
-    size_t other_thread_kept = 1;
-    std::thread([&other_thread_kept] { other_thread_kept = scratch_kept_bytes(); }).join();
-    EXPECT_EQ(other_thread_kept, 0u);
-    EXPECT_EQ(scratch_kept_bytes(), before + 2 * megabyte);
+    void* dropped = scratch_allocate(2 * megabyte);
+    scratch_free(dropped);
+    void* taken = nullptr;
+    void* given = nullptr;
+    std::thread([&] {
+        taken = scratch_allocate(2 * megabyte);
+        given = scratch_allocate(8 * megabyte);
+        scratch_free(given);
+    }).join();
+    EXPECT_EQ(taken, dropped) << "a helper thread reuses the scope's block";
+    void* again = scratch_allocate(8 * megabyte);
+    EXPECT_EQ(again, given) << "and the scope's thread reuses the helper's";
+    scratch_free(again);
+    scratch_free(taken);
+}
+
+TEST(ScratchPool, ThreadsTakeAndDropBlocksAtOnce) {
+    const scratch_scope scope;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int round = 0; round < 50; ++round) {
+                const size_t bytes = (1 + static_cast<size_t>((t + round) % 3)) * megabyte;
+                auto* block = static_cast<unsigned char*>(scratch_allocate(bytes));
+                block[0] = block[bytes - 1] = static_cast<unsigned char>(t);
+                EXPECT_EQ(block[bytes - 1], static_cast<unsigned char>(t));
+                scratch_free(block);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GE(scratch_kept_bytes(), megabyte);
 }
 
 TEST(ScratchPool, VectorsAndResourcesDrawOnThePool) {
