@@ -6,6 +6,8 @@
 #include "world/bsp_partition.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +24,8 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/parallel.h"
+#include "foundation/radix_sort.h"
 #include "foundation/scratch_pool.h"
 #include "world/bsp_tree.h"
 #include "world/polygon.h"
@@ -165,37 +170,65 @@ struct point_table {
     }
 };
 
-// The table's polygons' extents along the family's normal, sorted, into `out`, and those whose
-// values cannot be ordered (not a number) into its unordered list.
-void sort_extents(const point_table& points, const vec3& normal, family_order& out) {
-    scratch_vector<std::pair<double, uint32_t>> low, high;
-    low.reserve(points.numbers.size());
-    high.reserve(points.numbers.size());
-    out.lows.reserve(points.numbers.size());
-    out.by_low.reserve(points.numbers.size());
-    out.highs.reserve(points.numbers.size());
-    out.by_high.reserve(points.numbers.size());
-    for (size_t i = 0; i < points.numbers.size(); ++i) {
-        double lowest = HUGE_VAL, highest = -HUGE_VAL;
-        bool ordered = true;
-        for (size_t k = points.first[i]; k < points.first[i + 1]; k += 3) {
-            const double* pt = &points.xyz[k];
-            const double v = normal.x * pt[0] + normal.y * pt[1] + normal.z * pt[2];
-            if (std::isnan(v)) ordered = false;
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
+// A long list's points are read into several tables at once, each of a run of as many of its
+// polygons as make a list long.
+using point_tables = std::vector<point_table>;
+
+point_tables tables_of(const std::vector<polygon*>& list, std::span<const uint32_t> wanted) {
+    point_tables tables;
+    const size_t run = bsp_parallel_minimum();
+    if (wanted.size() < run) {
+        tables.emplace_back(list, wanted);
+        return tables;
+    }
+    const size_t runs = (wanted.size() + run - 1) / run;
+    std::vector<std::optional<point_table>> made(runs);
+    parallel_chunks(runs, 1, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            made[r].emplace(list, wanted.subspan(r * run, std::min(run, wanted.size() - r * run)));
         }
-        if (ordered) {
-            low.emplace_back(lowest, points.numbers[i]);
-            high.emplace_back(highest, points.numbers[i]);
-        } else {
-            out.unordered.push_back(points.numbers[i]);
+    });
+    tables.reserve(runs);
+    for (auto& table : made) tables.push_back(std::move(*table));
+    return tables;
+}
+
+// The tables' polygons' extents along the family's normal, sorted, into `out`, and those whose
+// values cannot be ordered (not a number) into its unordered list.
+void sort_extents(const point_tables& tables, const vec3& normal, family_order& out) {
+    size_t count = 0;
+    for (const point_table& points : tables) count += points.numbers.size();
+    scratch_vector<std::pair<double, uint32_t>> low, high;
+    low.reserve(count);
+    high.reserve(count);
+    out.lows.reserve(count);
+    out.by_low.reserve(count);
+    out.highs.reserve(count);
+    out.by_high.reserve(count);
+    for (const point_table& points : tables) {
+        for (size_t i = 0; i < points.numbers.size(); ++i) {
+            double lowest = HUGE_VAL, highest = -HUGE_VAL;
+            bool ordered = true;
+            for (size_t k = points.first[i]; k < points.first[i + 1]; k += 3) {
+                const double* pt = &points.xyz[k];
+                const double v = normal.x * pt[0] + normal.y * pt[1] + normal.z * pt[2];
+                if (std::isnan(v)) ordered = false;
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+            }
+            if (ordered) {
+                low.emplace_back(lowest, points.numbers[i]);
+                high.emplace_back(highest, points.numbers[i]);
+            } else {
+                out.unordered.push_back(points.numbers[i]);
+            }
         }
     }
     // Equal values fall on one side of every plane, so their order among themselves is free.
-    const auto by_value = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(low.begin(), low.end(), by_value);
-    std::sort(high.begin(), high.end(), by_value);
+    const auto by_value = [](const std::pair<double, uint32_t>& v) { return radix_key(v.first); };
+    scratch_vector<std::pair<double, uint32_t>> spare;
+    radix_sort(low, spare, by_value);
+    radix_sort(high, spare, by_value);
     for (const auto& [v, number] : low) {
         out.lows.push_back(v);
         out.by_low.push_back(number);
@@ -224,7 +257,9 @@ void sort_members(scratch_vector<member>& members, family_order& out) {
     out.member_d.reserve(members.size());
     out.member_owner.reserve(members.size());
     out.member_kind.reserve(members.size());
-    std::sort(members.begin(), members.end(), [](const member& a, const member& b) { return a.d > b.d; });
+    // Members with equal d are one plane, counted alike whatever their order.
+    scratch_vector<member> spare;
+    radix_sort(members, spare, [](const member& m) { return ~radix_key(m.d); });
     for (const member& m : members) {
         out.member_d.push_back(m.d);
         out.member_owner.push_back(m.owner);
@@ -312,6 +347,19 @@ void bsp_orders_free::operator()(bsp_orders* orders) const { delete orders; }
 
 namespace {
 
+constexpr size_t usual_parallel_minimum = 16384;
+std::atomic<size_t> parallel_minimum{usual_parallel_minimum};
+
+}  // namespace
+
+size_t bsp_parallel_minimum() { return parallel_minimum.load(); }
+
+void bsp_set_parallel_minimum(size_t polygons) {
+    parallel_minimum = polygons ? polygons : usual_parallel_minimum;
+}
+
+namespace {
+
 // Counts every member of a family at once. A point's value against a member is
 // (normal . point) + d, computed as the plane test computes it, so for a fixed d it rises with
 // normal . point: a polygon has a point in front when its largest value is, and one behind when
@@ -378,6 +426,7 @@ public:
         }
         first_.push_back(candidates_.size());
         take_orders();
+        if (list_.size() >= bsp_parallel_minimum()) count_families_at_once();
     }
 
     long size() const { return static_cast<long>(list_.size()); }
@@ -478,7 +527,7 @@ private:
         if (orders_.polygons != list_.size()) orders_.families.clear();  // another list's
         orders_.polygons = list_.size();
         if (!orders_.pieces.empty() && !orders_.families.empty()) {
-            const point_table pieces(list_, orders_.pieces);
+            const point_tables pieces = tables_of(list_, orders_.pieces);
             for (auto& order : orders_.families) merge_order(*order, pieces_order(pieces, *order));
         }
         orders_.pieces.clear();
@@ -489,7 +538,7 @@ private:
         }
     }
 
-    family_order pieces_order(const point_table& pieces, const family_order& family) const {
+    family_order pieces_order(const point_tables& pieces, const family_order& family) const {
         family_order order(family.key, family.normal);
         sort_extents(pieces, family.normal, order);
         scratch_vector<member> members;
@@ -507,27 +556,38 @@ private:
         return order;
     }
 
-    family_order* fresh_order(int f) {
-        const family& of = families_[static_cast<size_t>(f)];
-        scratch_vector<member> members;
-        members.reserve(of.members);
-        const candidate* c = nullptr;
-        for (const candidate& each : candidates_) {
-            if (each.family != f) continue;
-            c = &each;
-            members.push_back({d_along(c->pl, c->reversed), c->owner,
-                               member_kind(static_cast<size_t>(c - &candidates_[first_[c->owner]]), c->reversed)});
-        }
-        auto order = std::make_unique<family_order>(of.key, of.direction, scratch_resource());
-        if (!points_) {
+    // A candidate as a member of its family.
+    member member_of(const candidate& c) const {
+        return {d_along(c.pl, c.reversed), c.owner,
+                member_kind(static_cast<size_t>(&c - &candidates_[first_[c.owner]]), c.reversed)};
+    }
+
+    // Every polygon's points, read once for all the families sorted afresh.
+    const point_tables& all_points() {
+        if (points_.empty()) {
             scratch_vector<uint32_t> all(list_.size());
             for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
-            points_ = std::make_unique<point_table>(list_, all);
+            points_ = tables_of(list_, all);
         }
-        sort_extents(*points_, order->normal, *order);
-        sort_members(members, *order);
-        made_.push_back(std::move(order));
+        return points_;
+    }
+
+    family_order* new_order(int f) {
+        const family& of = families_[static_cast<size_t>(f)];
+        made_.push_back(std::make_unique<family_order>(of.key, of.direction, scratch_resource()));
         return made_.back().get();
+    }
+
+    family_order* fresh_order(int f) {
+        scratch_vector<member> members;
+        members.reserve(families_[static_cast<size_t>(f)].members);
+        for (const candidate& each : candidates_) {
+            if (each.family == f) members.push_back(member_of(each));
+        }
+        family_order* order = new_order(f);
+        sort_extents(all_points(), order->normal, *order);
+        sort_members(members, *order);
+        return order;
     }
 
     score score_of(size_t i, long limit) {
@@ -541,6 +601,46 @@ private:
             f.counted = true;
         }
         return scores_[i];
+    }
+
+    // A long list's families counted together get their orders and their counts all at once, a
+    // family to a thread; the search then finds every such score made. (It may end before it
+    // comes to some family: counting that one anyway changes no score.)
+    void count_families_at_once() {
+        std::vector<int> wanted, fresh;
+        for (size_t f = 0; f < families_.size(); ++f) {
+            if (families_[f].members < family_minimum) continue;
+            wanted.push_back(static_cast<int>(f));
+            if (!families_[f].order) fresh.push_back(static_cast<int>(f));
+        }
+        if (wanted.empty()) return;
+        if (!fresh.empty()) {
+            // The fresh families' members, gathered in one pass over the candidates.
+            std::vector<scratch_vector<member>> members(families_.size());
+            for (int f : fresh) members[static_cast<size_t>(f)].reserve(families_[static_cast<size_t>(f)].members);
+            for (const candidate& c : candidates_) {
+                if (c.family >= 0 && !families_[static_cast<size_t>(c.family)].order) {
+                    members[static_cast<size_t>(c.family)].push_back(member_of(c));
+                }
+            }
+            const point_tables& points = all_points();
+            for (int f : fresh) families_[static_cast<size_t>(f)].order = new_order(f);
+            parallel_chunks(fresh.size(), 1, [&](size_t begin, size_t end) {
+                for (size_t k = begin; k < end; ++k) {
+                    const auto f = static_cast<size_t>(fresh[k]);
+                    sort_extents(points, families_[f].order->normal, *families_[f].order);
+                    sort_members(members[f], *families_[f].order);
+                }
+            });
+        }
+        scores_.resize(candidates_.size());
+        parallel_chunks(wanted.size(), 1, [&](size_t begin, size_t end) {
+            scratch_vector<uint8_t> sides;
+            for (size_t k = begin; k < end; ++k) {
+                count_family(*families_[static_cast<size_t>(wanted[k])].order, list_, first_, candidates_, scores_, sides);
+            }
+        });
+        for (int f : wanted) families_[static_cast<size_t>(f)].counted = true;
     }
 
     struct family {
@@ -565,7 +665,7 @@ private:
     };
     std::vector<recent> last_;  // by the candidate's place among its polygon's
     std::vector<std::unique_ptr<family_order>> made_;
-    std::unique_ptr<point_table> points_;  // made when the first family is sorted afresh
+    point_tables points_;  // read when the first family is sorted afresh
     scratch_vector<uint8_t> sides_;        // the family count's working space
 };
 
@@ -600,30 +700,50 @@ void reserve_child(family_order& f, const family_order& order, size_t polygons) 
     f.member_kind.reserve(members);
 }
 
-// Hands a family's entries to the children their polygons go to; `to` is null for a child
-// that gets no orders.
-void divide_family(const family_order& order, const scratch_vector<uint32_t>& route, bsp_orders* to_side[2]) {
-    family_order* to[2] = {nullptr, nullptr};
+// The family's orders in the children its polygons go to, sized for the most they can take; null
+// for a child that gets no orders. They are made one family after another, as a child's arena
+// serves one caller at a time; filling them, each family's arrays apart, may then be shared out.
+std::array<family_order*, 2> child_orders(const family_order& order, bsp_orders* to_side[2]) {
+    std::array<family_order*, 2> to = {nullptr, nullptr};
     for (int side = 0; side < 2; ++side) {
         if (!to_side[side]) continue;
         to[side] = new family_order(order.key, order.normal, &to_side[side]->arena);
         to_side[side]->families.emplace_back(to[side]);
         reserve_child(*to[side], order, to_side[side]->polygons);
     }
-    route_each(order.by_low, route, [&](size_t i, uint32_t c, bool is_back) {
-        to[is_back]->lows.push_back(order.lows[i]);
-        to[is_back]->by_low.push_back(c);
-    });
-    route_each(order.by_high, route, [&](size_t i, uint32_t c, bool is_back) {
-        to[is_back]->highs.push_back(order.highs[i]);
-        to[is_back]->by_high.push_back(c);
-    });
-    route_each(order.unordered, route, [&](size_t, uint32_t c, bool is_back) { to[is_back]->unordered.push_back(c); });
-    route_each(order.member_owner, route, [&](size_t i, uint32_t c, bool is_back) {
-        to[is_back]->member_d.push_back(order.member_d[i]);
-        to[is_back]->member_owner.push_back(c);
-        to[is_back]->member_kind.push_back(order.member_kind[i]);
-    });
+    return to;
+}
+
+// The parts of a family's orders that are handed down on their own.
+enum class order_part { lows, highs, members };
+constexpr size_t order_parts = 3;
+
+// Hands the entries of one part of a family's orders to the children their polygons go to.
+void divide_part(const family_order& order, order_part part, const scratch_vector<uint32_t>& route,
+                 const std::array<family_order*, 2>& to) {
+    switch (part) {
+        case order_part::lows:
+            route_each(order.by_low, route, [&](size_t i, uint32_t c, bool is_back) {
+                to[is_back]->lows.push_back(order.lows[i]);
+                to[is_back]->by_low.push_back(c);
+            });
+            break;
+        case order_part::highs:
+            route_each(order.by_high, route, [&](size_t i, uint32_t c, bool is_back) {
+                to[is_back]->highs.push_back(order.highs[i]);
+                to[is_back]->by_high.push_back(c);
+            });
+            break;
+        case order_part::members:
+            route_each(order.unordered, route,
+                       [&](size_t, uint32_t c, bool is_back) { to[is_back]->unordered.push_back(c); });
+            route_each(order.member_owner, route, [&](size_t i, uint32_t c, bool is_back) {
+                to[is_back]->member_d.push_back(order.member_d[i]);
+                to[is_back]->member_owner.push_back(c);
+                to[is_back]->member_kind.push_back(order.member_kind[i]);
+            });
+            break;
+    }
 }
 
 }  // namespace
@@ -715,5 +835,18 @@ void bsp_orders_divide(bsp_orders_ptr divided, const std::vector<int32_t>& front
         }
     }
     if (!to_side[0] && !to_side[1]) return;
-    for (const auto& order : divided->families) divide_family(*order, route, to_side);
+    std::vector<std::array<family_order*, 2>> to;
+    for (const auto& order : divided->families) to.push_back(child_orders(*order, to_side));
+    const auto divide = [&](size_t begin, size_t end) {
+        for (size_t task = begin; task < end; ++task) {
+            const size_t f = task / order_parts;
+            divide_part(*divided->families[f], static_cast<order_part>(task % order_parts), route, to[f]);
+        }
+    };
+    const size_t tasks = divided->families.size() * order_parts;
+    if (divided->polygons >= bsp_parallel_minimum()) {
+        parallel_chunks(tasks, 1, divide);
+    } else {
+        divide(0, tasks);
+    }
 }

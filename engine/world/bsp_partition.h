@@ -1,6 +1,7 @@
 // The partition search as the tree build uses it: the sorted orders a node's search made are
 // handed down to its children, so that no node sorts again what its parent sorted.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,11 @@ using bsp_orders_ptr = std::unique_ptr<bsp_orders, bsp_orders_free>;
 // get_partition_plane for the polygons of `list` in that order, starting from the list's orders
 // (null: none yet) and leaving in `orders` those worth handing down.
 int bsp_partition_plane(const std::vector<polygon*>& list, plane& out, bsp_orders_ptr& orders);
+
+// Lists at least this long have their families sorted and counted on several threads.
+size_t bsp_parallel_minimum();
+// Sets that length (the tests make every list take that way); 0 goes back to the usual one.
+void bsp_set_parallel_minimum(size_t polygons);
 
 // The relation of each polygon of the list to `pl`, by its number, as get_plane_poly_relations gives
 // it, or 0 where the plane test must say; empty when the orders do not have `pl`'s family.

@@ -1,4 +1,5 @@
-// A large binary world is built on several threads: it must come out as one thread builds it.
+// A large binary world is built, and its trees, on several threads: it must come out as one thread
+// builds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "foundation/parallel.h"
 #include "platform/msgbox.h"
 #include "startup.h"
+#include "world/bsp_partition.h"
+#include "world/bsp_node.h"
 #include "world/engine_state.h"
 #include "world/world_order.h"
 
@@ -27,8 +30,10 @@ constexpr int viewer_flags = 0;
 
 // Rows of boxes, each row a street group under the town, with the parts a polygon record may
 // carry spread over them: colours, names, bitmap names, triangles, a pentagon and a polygon whose
-// points all coincide. Enough polygons for several threads' runs.
-bf_world town(int polygons) {
+// points all coincide. Enough polygons for several threads' runs. At scale 1 every box lies
+// within the trees' tolerance of the ground, so the trees keep the town at their root; larger
+// scales give deep trees.
+bf_world town(int polygons, float scale = 1) {
     using namespace bf_layout;
     bf_world w;
     w.cords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -44,8 +49,8 @@ bf_world town(int polygons) {
             w.group_names.push_back("street_" + std::to_string(row));
             w.groups.push_back({static_cast<uint32_t>(w.group_names.size()), 1, 0});
         }
-        const float x = static_cast<float>(box % 40) * 30, y = static_cast<float>(row) * 30;
-        const float size = 10 + static_cast<float>(box % 7), height = 5 + static_cast<float>(box % 11);
+        const float x = scale * static_cast<float>(box % 40) * 30, y = scale * static_cast<float>(row) * 30;
+        const float size = scale * (10 + static_cast<float>(box % 7)), height = scale * (5 + static_cast<float>(box % 11));
         const auto first = static_cast<uint32_t>(w.points.size());
         for (int corner = 0; corner < 8; ++corner) {
             const bool right = corner == 1 || corner == 2 || corner == 5 || corner == 6;
@@ -154,13 +159,17 @@ protected:
     }
     void TearDown() override {
         parallel_set_threads(0);
+        bsp_set_parallel_minimum(0);
         if (engine_is_initialized()) engine_shutdown();
         std::error_code error;
         fs::remove_all(folder_, error);
     }
 
+    // With more than one thread the trees' large nodes share out their work too, from a size this
+    // town's nodes reach.
     std::vector<std::string> load_on(int threads, int flags) {
         parallel_set_threads(threads);
+        bsp_set_parallel_minimum(threads > 1 ? 64 : 0);
         fs::remove(folder_ / "town.bsp");
         EXPECT_EQ(Drovik_engine_load_world(file_.c_str(), folder_.string().c_str(), nullptr, flags), 0);
         return built_world();
@@ -179,6 +188,29 @@ TEST_F(LoadThreads, ManyThreadsBuildWhatOneBuilds) {
         ASSERT_EQ(one.size(), many.size()) << "flags " << flags;
         for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(one[i], many[i]) << "flags " << flags << " line " << i;
     }
+}
+
+// The trees of a town spread out wide enough to need them: the large nodes share out their
+// families' sorting, counting and handing down, and the tree and its save are the one thread's.
+TEST_F(LoadThreads, TreesBuiltOnManyThreadsAreTheTreesOneBuilds) {
+    const std::string wide = (folder_ / "wide.drovik").string();
+    ASSERT_EQ(bfl_write_world_file(wide.c_str(), town(6000, 40)), 0);
+    std::vector<std::string> worlds[2];
+    std::string saves[2];
+    for (int threads : {1, 5}) {
+        parallel_set_threads(threads);
+        bsp_set_parallel_minimum(threads > 1 ? 64 : 0);
+        fs::remove(folder_ / "wide.bsp");
+        ASSERT_EQ(Drovik_engine_load_world(wide.c_str(), folder_.string().c_str(), nullptr, viewer_flags), 0);
+        EXPECT_GT(bsp_tree_count_nodes(engine_state.main_module->root), 1000);
+        const std::string saved = (folder_ / "saved.drovik").string();  // the file records its path
+        ASSERT_EQ(Drovik_engine_save(saved.c_str(), nullptr, 0), 0);
+        worlds[threads > 1] = built_world();
+        saves[threads > 1] = read_file(saved);
+    }
+    EXPECT_EQ(worlds[0], worlds[1]);
+    EXPECT_FALSE(saves[0].empty());
+    EXPECT_TRUE(saves[0] == saves[1]) << "the saves differ";
 }
 
 TEST_F(LoadThreads, SerialNumbersAndBoxesFollowTheFile) {
