@@ -9,11 +9,23 @@
 
 namespace {
 
+// Polygons made together lie one record apart, and the lists meet them in that order: each step
+// fetches the first two cache lines of the record (its links, group, names and picture) as many
+// steps ahead along the same stride, so a long walk seldom waits for memory. A wrong guess costs a
+// fetch, nothing more.
+constexpr uintptr_t steps_ahead = 64;
+
+void fetch_ahead(const polygon* from, const polygon* to) {
+    const auto at = reinterpret_cast<uintptr_t>(from), next = reinterpret_cast<uintptr_t>(to);
+    prefetch_bytes(next + steps_ahead * (next - at), 2 * cache_line_bytes);
+}
+
 void thread_node(bsp_node* node, polygon**& tail) {
     if (!node) return;
     thread_node(node->front, tail);
     thread_node(node->back, tail);
     for (polygon* p = node->polygons; p; p = p->next) {
+        fetch_ahead(p, p->next);
         *tail = p;
         tail = &p->next_in_world_order;
     }
@@ -36,17 +48,10 @@ polygon* get_first_polygon() {
     return main->root->polygons;
 }
 
-// Polygons made together lie one record apart, and the lists meet them in that order: each step
-// fetches the first two cache lines of the record (its links, group, names and picture) as many
-// steps ahead along the same stride, so a long walk seldom waits for memory. A wrong guess costs a
-// fetch, nothing more.
-constexpr uintptr_t steps_ahead = 64;
-
 polygon* get_next_polygon(const polygon* p) {
     if (!p) return nullptr;
     polygon* next = engine_state.editor_mode ? p->next : p->next_in_world_order;
-    const auto from = reinterpret_cast<uintptr_t>(p), to = reinterpret_cast<uintptr_t>(next);
-    prefetch_bytes(to + steps_ahead * (to - from), 2 * cache_line_bytes);
+    fetch_ahead(p, next);
     return next;
 }
 
