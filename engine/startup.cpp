@@ -10,6 +10,7 @@
 #include "foundation/memory.h"
 #include "foundation/profiler.h"
 #include "foundation/strings.h"
+#include "platform/memory_probe.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "render/software/rendering_manager.h"
@@ -40,6 +41,8 @@ __attribute__((constructor)) static void engine_library_entry() {
 void engine_first_init() {
     engine_globals& g = engine_g();
     if (g.initialized == 1) return;
+    // A world's large working tables (a save's, a tree build's) come and go with each step.
+    plat_keep_freed_memory();
     g.initialized = 0;
     g.default_window = nullptr;
     g.log_window_visible = 1;

@@ -1,7 +1,10 @@
 // Reading memory that may be unmapped: the kernel copies it, so a bad address fails the call
-// instead of faulting the process. Large blocks may ask for huge pages.
+// instead of faulting the process. Large blocks may ask for huge pages and stay for reuse.
 #include "platform/memory_probe.h"
 
+#include <malloc.h>
+
+#include <climits>
 #include <cstdint>
 
 #include <sys/mman.h>
@@ -23,4 +26,11 @@ void plat_advise_huge_pages(void* block, size_t size) {
     const uintptr_t begin = (at + huge - 1) & ~(huge - 1);
     const uintptr_t end = (at + size) & ~(huge - 1);
     if (block && end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void plat_keep_freed_memory() {
+    // Only a block of a gigabyte or more gets pages of its own; the heap's top is given back
+    // only past the largest amount the setting can name.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
 }

@@ -1,6 +1,9 @@
 // Start-up and shutdown: first use, the default and log windows, the progress caption, the leak line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "foundation/engine_globals.h"
@@ -12,6 +15,27 @@
 #include "world/colour.h"
 
 namespace {
+
+long minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Takes and fills a block, returning the page faults the filling took.
+long faults_to_fill(char*& block, size_t size) {
+    block = static_cast<char*>(std::malloc(size));
+    const long before = minor_faults();
+    std::memset(block, 1, size);
+    asm volatile("" : : "r"(block) : "memory");
+    return minor_faults() - before;
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZER_ALLOCATOR 1
+#endif
+#endif
 
 class Startup : public ::testing::Test {
 protected:
@@ -155,6 +179,20 @@ TEST_F(Startup, AnInvisibleLogWindowIsNeverPainted) {
     set_log_window_caption("General");
     EXPECT_EQ(engine_g().log_window, nullptr);
     engine_g().log_window_visible = 1;
+}
+
+TEST_F(Startup, AfterFirstUseALargeFreedBlockIsTakenAgainWithoutFreshPages) {
+#ifdef SANITIZER_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own way";
+#endif
+    engine_first_init();
+    constexpr size_t size = size_t{64} << 20;  // 16384 pages of their own, were it mapped apart
+    char* block = nullptr;
+    faults_to_fill(block, size);
+    std::free(block);
+    const long faults = faults_to_fill(block, size);
+    std::free(block);
+    EXPECT_LT(faults, 256);
 }
 
 }  // namespace
