@@ -1363,9 +1363,7 @@ int bfl_collect_world(const group* saved, int flags, bf_world& out) {
     name_table bitmap_names(out.bitmap_names), polygon_names(out.polygon_names);
     out.polygons.reserve(polys.size());
     for (size_t i = 0; i < polys.size(); ++i) {
-        if (i + 2 * corners_ahead < polys.size()) {
-            prefetch_bytes(reinterpret_cast<uintptr_t>(polys[i + 2 * corners_ahead]), record_bytes);
-        }
+        prefetch_ahead(polys, i, 2 * corners_ahead, record_bytes);
         if (i + corners_ahead < polys.size()) {
             const polygon* ahead = polys[i + corners_ahead];
             for (const polygon* linked : {ahead->next, ahead->next_patch, ahead->previous_patch, ahead->family_head,

@@ -70,7 +70,7 @@ struct scanned_points {
         first.reserve(polygons.size() + 1);
         planes.reserve(polygons.size());
         for (size_t i = 0; i < polygons.size(); ++i) {
-            if (i + ahead < polygons.size()) prefetch_bytes(reinterpret_cast<uintptr_t>(polygons[i + ahead]), record_bytes);
+            prefetch_ahead(polygons, i, ahead, record_bytes);
             const polygon* p = polygons[i];
             first.push_back(static_cast<uint32_t>(places.size()));
             planes.push_back(polygon_normal(p));
@@ -86,7 +86,7 @@ struct scanned_points {
     // Writes the normals back into the points, which are walked in the same order.
     void store(const std::vector<polygon*>& polygons) const {
         for (size_t i = 0; i < polygons.size(); ++i) {
-            if (i + ahead < polygons.size()) prefetch_bytes(reinterpret_cast<uintptr_t>(polygons[i + ahead]), record_bytes);
+            prefetch_ahead(polygons, i, ahead, record_bytes);
             uint32_t order = first[i];
             for (point* pt = polygons[i]->points; pt; pt = pt->next, ++order) {
                 pt->normal_x = normals[order][0];
