@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 namespace {
 thread_local HeldMessages* heldMessages = nullptr;
@@ -18,6 +19,15 @@ void ShowMessage(const std::string& text)
         return;
     }
     plat_message_box("Kestrovane", text.c_str(), PLAT_ICON_NONE, PLAT_BUTTONS_OK);
+}
+
+bool MayReplaceFile(const std::string& path)
+{
+    if (!plat_file_exists(path))
+        return true;
+    const std::string question = path + " already exists. Replace it?";
+    return plat_message_box("Kestrovane", question.c_str(), PLAT_ICON_QUESTION,
+                            PLAT_BUTTONS_YES_NO) == PLAT_ANSWER_YES;
 }
 
 HeldMessages::HeldMessages() : outer_(heldMessages)

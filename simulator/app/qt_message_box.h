@@ -6,6 +6,10 @@
 // A message box captioned "Kestrovane" with the text and an OK button.
 void ShowMessage(const std::string& text);
 
+// True when nothing is at path, or when the user answers Yes to "<path> already exists.
+// Replace it?"; a No leaves the file alone.
+bool MayReplaceFile(const std::string& path);
+
 // While one lives, ShowMessage on its thread keeps the text instead of showing it; it shows
 // them when it goes. Made before taking SimLock, it outlives the lock, so no modal box opens
 // while the timer thread waits for the lock.

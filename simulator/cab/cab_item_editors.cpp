@@ -178,8 +178,15 @@ T* CreateItem(std::array<T*, kMaxCabItems>& items, int n, const std::string& key
     return item;
 }
 
+// The ".cit" file of a function name of the current model.
+std::string ItemFilePath(const std::string& function)
+{
+    return SimRoot() + "\\cab items\\" + CurrentModel().name + "." + function + ".cit";
+}
+
 void FillCommon(TCabItemForm& form, const QWidget& item)
 {
+    form.filledName = item.toolTip();
     form.modelName->setText(item.toolTip());
     SetNumber(form.height, item.height());
     SetNumber(form.width, item.width());
@@ -249,8 +256,9 @@ bool SaveItem(const std::string& key, const QWidget& item, const CitFile& file,
               const std::string* imageName)
 {
     const TModel model = CurrentModel();
-    const std::string stem = model.name + "." + item.toolTip().toLatin1().toStdString();
-    if (!SaveCabItemFile(SimRoot() + "\\cab items\\" + stem + ".cit", file))
+    const std::string function = item.toolTip().toLatin1().toStdString();
+    const std::string stem = model.name + "." + function;
+    if (!SaveCabItemFile(ItemFilePath(function), file))
         return false;
     if (!WriteCabLayoutKey(model.ini, key,
                            stem + ", " + std::to_string(item.y()) + ":" +
@@ -414,12 +422,15 @@ TFieldProblem TCabItemForm::Check() const
 
 void TCabItemForm::accept()
 {
-    const TFieldProblem problem = Check();
+    TFieldProblem problem = Check();
+    if (problem.field)
+        ShowMessage(problem.message);
+    else if (modelName->text() != filledName && !MayReplaceFile(ItemFilePath(Bytes(modelName))))
+        problem.field = modelName;
     if (!problem.field) {
         QDialog::accept();
         return;
     }
-    ShowMessage(problem.message);
     problem.field->setFocus();
     problem.field->selectAll();
 }

@@ -58,8 +58,12 @@ class TCabItemForm : public QDialog {
 public:
     // The first field, in the dialog's order, that the item cannot take; none when all can.
     virtual TFieldProblem Check() const;
-    // OK with a field the item cannot take says why and keeps the dialog open as it is.
+    // OK with a field the item cannot take says why and keeps the dialog open as it is; so
+    // does a No to replacing the ".cit" file of another function name that exists already.
     void accept() override;
+
+    // The function name the dialog was filled with ("" for a new item): the item's own file.
+    QString filledName;
 
     QLabel* editTitle;
     QLineEdit* modelName;

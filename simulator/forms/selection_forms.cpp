@@ -420,6 +420,8 @@ void TSel2Form::SaveClick()
         return;
     }
     const std::string root = Root();
+    if (!MayReplaceFile(SituationPath(root, name)))
+        return;
     {
         std::lock_guard guard(SimLock);
         SimState.paths.situation = SituationPath(root, name);

@@ -348,13 +348,37 @@ bool TYardForm1::SaveChecked() const
 
 void TYardForm1::OkClick()
 {
-    const std::string name = bytes(Edit1->text());
-    if ((saveOnOk_ || SaveChecked()) && name.find_first_not_of(" \t") == std::string::npos) {
-        ShowError("Train Name may not be empty: the train is saved under it.");
+    done(1);
+}
+
+void TYardForm1::done(int result)
+{
+    if (result == 1 && (saveOnOk_ || SaveChecked()) && !SaveEditedTrain()) {
         Edit1->setFocus();
         return;
     }
-    done(1);
+    QDialog::done(result);
+}
+
+bool TYardForm1::SaveEditedTrain()
+{
+    const std::string name = bytes(Edit1->text());
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+        ShowError("Train Name may not be empty: the train is saved under it.");
+        return false;
+    }
+    if (name.find_first_of("\\/") != std::string::npos) {
+        ShowError("Enter a train name without \"\\\" or \"/\".");
+        return false;
+    }
+    if (!MayReplaceFile(trainPath_))
+        return false;
+    std::string error;
+    if (!SaveTrain(trainPath_, consist_, &error)) {
+        ShowError(error);
+        return false;
+    }
+    return true;
 }
 
 std::string TYardForm1::RootPath(const std::string& tail) const
@@ -536,11 +560,11 @@ TBuildResult BuildTrain(QWidget* parent, const std::string& root, TYardSave when
     if (when == TYardSave::Always) form.SaveOnOk();
     if (form.exec() != 1) return TBuildResult::Cancelled;
 
+    // A train to be saved was saved by OK.
     std::string error;
     const bool save = when == TYardSave::Always || form.SaveChecked();
     TConsist train = form.EditedConsist();
-    if (save ? !SaveTrain(form.TrainPath(), train, &error)
-             : !LoadTrain(form.TrainPath(), train, &error)) {
+    if (!save && !LoadTrain(form.TrainPath(), train, &error)) {
         plat_message_box(message_caption, error.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
         return TBuildResult::Cancelled;
     }

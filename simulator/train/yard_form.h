@@ -74,8 +74,11 @@ public:
     bool SaveChecked() const;
     // OK saves the train whatever the check box says.
     void SaveOnOk() { saveOnOk_ = true; }
-    // OK: a train to be saved needs a name; without one the window stays open and says so.
+    // OK: a train to be saved is saved here, under a name without a folder in it and, when
+    // its file exists, only if the user agrees to replace it. A train that cannot be saved
+    // keeps the window open with the train made up, and a message says why.
     void OkClick();
+    void done(int result) override;
 
     // What the form's handlers do, callable from tests.
     void FormShow();
@@ -124,6 +127,7 @@ private:
     void ShowPicture(const std::string& path);
     void ShowError(const std::string& error);
     bool RefuseLongName(QComboBox* box, const QString& name);
+    bool SaveEditedTrain();
     // Reads the model chosen in box (a traction unit or a car) and shows its memo and picture.
     void ChooseModel(QComboBox* box, const QString& name, bool traction);
 };
@@ -133,8 +137,8 @@ enum class TBuildResult { Cancelled, Saved, Loaded };
 // Consist . . .") or always ("Add Train . . .").
 enum class TYardSave { WhenChecked, Always };
 
-// Shows the yard over Consist. On OK with a save (see TYardSave) the edited train is saved
-// (the caller refreshes its train list) and becomes Consist; on OK without one the train
+// Shows the yard over Consist. On OK with a save (see TYardSave) the edited train is saved by
+// the yard (the caller refreshes its train list) and becomes Consist; on OK without one the train
 // file named in the yard replaces Consist. Either way the train path and name of SimState
 // follow. Cancel changes nothing. root "" is SimState's root, or the working folder when that
 // is empty too. Takes SimLock only around the shared state.

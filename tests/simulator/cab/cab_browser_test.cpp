@@ -11,6 +11,7 @@
 #include "cab/cab_item_browser.h"
 #include "cab/cab_items.h"
 #include "editor_fixture.h"
+#include "../../common/box_answers.h"
 #include "train/physics.h"
 
 namespace {
@@ -188,6 +189,63 @@ TEST_F(CabBrowserTest, NewOpensTheDialogOfTheClickedType)
     EXPECT_TRUE(browserHidden);
     EXPECT_EQ(CabItems.gaugeCount, 0);
     EXPECT_EQ(Value("gauge1"), "");
+}
+
+// "New" under the function name of an item file that exists asks before replacing it: No
+// keeps the dialog open and the file as it was; Yes replaces it.
+TEST_F(CabBrowserTest, NewWithTheNameOfAnExistingItemFileAsksFirst)
+{
+    const fs::path file = root / "cab items" / "RE-RUZ125.speed.cit";
+    const std::string before = ReadAll(file);
+    const std::string question =
+        root.string() + "\\cab items\\RE-RUZ125.speed.cit already exists. Replace it?";
+    for (const int answer : {PLAT_ANSWER_NO, PLAT_ANSWER_YES}) {
+        SCOPED_TRACE(answer);
+        plat_message_box_clear_records();
+        bool openAfterOk = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* b = qobject_cast<TCITbrowse*>(modal)) {
+                Click(*b, "RE-RUZ125.speed.cit");
+                b->new_button->click();
+            } else if (auto* f = qobject_cast<TGaugeEditForm*>(modal)) {
+                f->modelName->setText("speed");
+                f->width->setText("30");
+                f->height->setText("30");
+                f->maxValue->setText("100");
+                {
+                    const ScopedBoxAnswer click(answer);
+                    f->okButton->click();
+                }
+                openAfterOk = f->isVisible();
+                if (openAfterOk)
+                    f->cancelButton->click();
+            }
+        });
+        timer.start(5);
+        window->Insert1->trigger();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+        if (answer == PLAT_ANSWER_NO) {
+            EXPECT_TRUE(openAfterOk);
+            EXPECT_EQ(ReadAll(file), before);
+            EXPECT_EQ(CabItems.gaugeCount, 0);
+            EXPECT_EQ(Value("gauge1"), "");
+        } else {
+            EXPECT_FALSE(openAfterOk);
+            EXPECT_NE(ReadAll(file), before);
+            EXPECT_EQ(CabItems.gaugeCount, 1);
+            EXPECT_EQ(Value("gauge1").substr(0, 16), "RE-RUZ125.speed,");
+        }
+    }
+    // Changing the item that is saved in that file asks nothing.
+    plat_message_box_clear_records();
+    ASSERT_TRUE(OnModal<TGaugeEditForm>([] { EditGaugeItem(1, false); }, [](TGaugeEditForm& f) {
+        f.left->setText("20");
+        f.okButton->click();
+    }));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(CabItems.gauges[0]->x(), 20);
 }
 
 }  // namespace

@@ -212,7 +212,12 @@ TEST_F(CabEditorTest, NewSwitchesAndLightAreSaved)
         f.shapeRadioGroup->SetItemIndex(1);
         f.okButton->click();
     }));
-    EXPECT_TRUE(BoxTexts().empty());
+    // Each reuses the file of an item of its type, so OK asks first (answered Yes).
+    const std::string items = root.string() + "\\cab items\\TESTLOCO.";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {items + "horn.cit already exists. Replace it?",
+                               items + "sander.cit already exists. Replace it?",
+                               items + "wheelslip.cit already exists. Replace it?"}));
 
     TBitBtn push;
     ReadPushSwitchItem(ItemFile("TESTLOCO.horn"), push);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../../common/box_answers.h"
 #include "../../common/box_texts.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
@@ -313,6 +314,43 @@ TEST_F(SelectionFormsTest, SaveWritesTheSituationAndSaysSo)
     text << std::ifstream(root / "situations" / "Late shift.txt").rdbuf();
     EXPECT_EQ(text.str(), "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nDemo Freight.trn\r\n"
                           "10  15\r\nDRY\r\n");
+}
+
+// Saving under the name of a situation that exists asks first: No leaves the file as it was.
+TEST_F(SelectionFormsTest, SaveOverAnExistingSituationAsksFirst)
+{
+    SimState.paths.root = root.string();
+    const fs::path file = root / "situations" / "Evening run.txt";
+    const auto read = [&file] {
+        std::stringstream text;
+        text << std::ifstream(file, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    const std::string before = read();
+    TSel2Form form;
+    form.FormShow();
+    form.RouteBox->setCurrentIndex(1);
+    form.TrainBox->setCurrentIndex(1);
+    form.Edit1->setText("Evening run");
+    const std::string question =
+        root.string() + "\\situations\\Evening run.txt already exists. Replace it?";
+    {
+        const ScopedBoxAnswer click(PLAT_ANSWER_NO);
+        form.SaveClick();
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(read(), before);
+    EXPECT_TRUE(SimState.paths.situation.empty());
+
+    plat_message_box_clear_records();
+    {
+        const ScopedBoxAnswer click(PLAT_ANSWER_YES);
+        form.SaveClick();
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {question, "Situation   \"Evening run.txt\"\r  was saved to disk."}));
+    EXPECT_NE(read(), before);
+    EXPECT_EQ(SimState.paths.situation, root.string() + "\\situations\\Evening run.txt");
 }
 
 TEST_F(SelectionFormsTest, SaveWithoutATrainSaysItWasNotSaved)

@@ -4,6 +4,8 @@
 #include "train/train_file.h"
 #include "train/yard_form.h"
 
+#include "../../common/box_answers.h"
+
 #include <platform/msgbox.h>
 
 #include <gtest/gtest.h>
@@ -480,13 +482,24 @@ TEST_F(YardTest, BuildTrainSavesOrLoadsOnOkAndKeepsAllOnCancel)
     ClearConsist(Consist);
 }
 
-// A train to be saved needs a name: OK without one keeps the yard open with the train made up,
-// says why, and writes nothing.
-TEST_F(YardTest, OkRefusesToSaveATrainWithoutAName)
+// A train to be saved needs a name the disk takes: OK with any other keeps the yard open with
+// the train made up, says why, and writes nothing.
+TEST_F(YardTest, OkRefusesANameTheTrainCannotBeSavedUnder)
 {
+    const std::string tooLong(300, 'x');
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"", "Train Name may not be empty: the train is saved under it."},
+        {"   ", "Train Name may not be empty: the train is saved under it."},
+        {"a/b", "Enter a train name without \"\\\" or \"/\"."},
+        {"a\\b", "Enter a train name without \"\\\" or \"/\"."},
+        {tooLong, "Cannot write " + Root() + "\\rail yard\\" + tooLong + ".trn: File name too long"},
+    };
     for (const TYardSave when : {TYardSave::WhenChecked, TYardSave::Always}) {
-        for (const char* name : {"", "   "}) {
-            SCOPED_TRACE(std::string("name \"") + name + "\"");
+        for (const auto& c : cases) {
+            SCOPED_TRACE("name \"" + c.name + "\"");
             ClearConsist(Consist);
             plat_message_box_clear_records();
             bool openAfterOk = false;
@@ -496,8 +509,8 @@ TEST_F(YardTest, OkRefusesToSaveATrainWithoutAName)
                 ASSERT_NE(form, nullptr);
                 form->ChooseTraction("RE-RUZ125");
                 form->DrawGrid1MouseDown(0, 0, false);
-                form->Edit1->setText(name);
-                form->Edit1Change(name);
+                form->Edit1->setText(QString::fromStdString(c.name));
+                form->Edit1Change(QString::fromStdString(c.name));
                 form->SaveTrainCheckBox->setChecked(when == TYardSave::WhenChecked);
                 form->OkButton->click();
                 openAfterOk = form->isVisible();
@@ -508,12 +521,64 @@ TEST_F(YardTest, OkRefusesToSaveATrainWithoutAName)
             EXPECT_TRUE(openAfterOk);
             EXPECT_EQ(placed, 1);
             ASSERT_EQ(plat_message_box_records().size(), 1u);
-            EXPECT_EQ(plat_message_box_records()[0].text,
-                      "Train Name may not be empty: the train is saved under it.");
+            EXPECT_EQ(plat_message_box_records()[0].text, c.message);
             EXPECT_TRUE(fs::is_empty(root / "rail yard"));
             EXPECT_EQ(Consist.count, 0);
         }
     }
+}
+
+// Saving under the name of a train file that exists asks first: No keeps the yard open with
+// the train made up and the file as it was; Yes replaces it.
+TEST_F(YardTest, SavingOverAnExistingTrainAsksFirst)
+{
+    const fs::path file = root / "rail yard" / "Demo Freight.trn";
+    WriteFile(file, std::string(120, 'k'));
+    const std::string question = Root() + "\\rail yard\\Demo Freight.trn already exists. Replace it?";
+    for (const int answer : {PLAT_ANSWER_NO, PLAT_ANSWER_YES}) {
+        SCOPED_TRACE(answer);
+        ClearConsist(Consist);
+        plat_message_box_clear_records();
+        bool openAfterOk = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->ChooseTraction("RE-RUZ125");
+            form->DrawGrid1MouseDown(0, 0, false);
+            form->ChooseCar("BOX-40");
+            form->DrawGrid1MouseDown(1, 0, false);
+            form->Edit1->setText("Demo Freight");
+            form->Edit1Change("Demo Freight");
+            form->SaveTrainCheckBox->setChecked(true);
+            {
+                const ScopedBoxAnswer click(answer);
+                form->OkButton->click();
+            }
+            openAfterOk = form->isVisible();
+            if (openAfterOk) {
+                EXPECT_EQ(form->EditedConsist().count, 2);
+                form->CancelButton->click();
+            }
+        });
+        const TBuildResult result = BuildTrain(nullptr, Root());
+        ASSERT_FALSE(plat_message_box_records().empty());
+        EXPECT_EQ(plat_message_box_records()[0].text, question);
+        EXPECT_EQ(plat_message_box_records()[0].buttons, PLAT_BUTTONS_YES_NO);
+        if (answer == PLAT_ANSWER_NO) {
+            EXPECT_TRUE(openAfterOk);
+            EXPECT_EQ(result, TBuildResult::Cancelled);
+            EXPECT_EQ(plat_message_box_records().size(), 1u);
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(120, 'k'));
+            EXPECT_EQ(Consist.count, 0);
+        } else {
+            EXPECT_FALSE(openAfterOk);
+            EXPECT_EQ(result, TBuildResult::Saved);
+            EXPECT_EQ(fs::file_size(file), 240u);
+            EXPECT_EQ(Consist.count, 2);
+        }
+    }
+    ClearConsist(Consist);
 }
 
 }  // namespace
