@@ -10,6 +10,7 @@
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "foundation/errors.h"
 #include "foundation/files.h"
@@ -28,7 +29,23 @@ struct jpeg_guard {
     std::jmp_buf jump;
     uint8_t* image;             // the bitmap being made, freed when a jump comes back
     unsigned char* compressed;  // libjpeg's output buffer
+    void (*emit_standard)(j_common_ptr, int);
+    bool damaged;               // a warning said pixels were lost: missing or corrupt data
 };
+
+// Warnings after which libjpeg goes on with made-up pixels (grey, or the last good row).
+bool loses_pixels(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_NOT_SEQUENTIAL: return true;
+        default: return false;
+    }
+}
 
 void output_message(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX > 200 ? JMSG_LENGTH_MAX : 200];
@@ -43,12 +60,21 @@ void output_message(j_common_ptr info) {
     std::longjmp(reinterpret_cast<jpeg_guard*>(info->err)->jump, 1);
 }
 
+void emit_message(j_common_ptr info, int level) {
+    auto* guard = reinterpret_cast<jpeg_guard*>(info->err);
+    if (level < 0 && loses_pixels(info->err->msg_code)) guard->damaged = true;
+    guard->emit_standard(info, level);
+}
+
 void guard_init(jpeg_guard* guard) {
     jpeg_std_error(&guard->manager);
+    guard->emit_standard = guard->manager.emit_message;
     guard->manager.error_exit = error_exit;
     guard->manager.output_message = output_message;
+    guard->manager.emit_message = emit_message;
     guard->image = nullptr;
     guard->compressed = nullptr;
+    guard->damaged = false;
 }
 
 bool ends_with(const char* path, const char* suffix) {
@@ -148,6 +174,13 @@ uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels) {
         return nullptr;
     }
     decode(&info, &guard, data, size, max_pixels);
+    // A picture with lost pixels is no picture: nothing is made of it, so nothing good is
+    // replaced by it.
+    if (guard.damaged && guard.image) {
+        report_error(1, jpeg_texts::damaged);
+        engine_free(guard.image);
+        return nullptr;
+    }
     return guard.image;
 }
 

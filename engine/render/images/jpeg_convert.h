@@ -8,7 +8,8 @@
 inline constexpr int64_t jpeg_max_pixels = 4096 * 4096;
 
 // Decodes a JPEG file image to an 8-bit, 256-colour bitmap image without smoothing; images of more
-// than max_pixels pixels (0: jpeg_max_pixels, never more) are refused. NULL after a report and a
+// than max_pixels pixels (0: jpeg_max_pixels, never more) are refused, and so are files whose
+// data ends early or is corrupt (libjpeg would fill the lost pixels). NULL after a report and a
 // "JPEG Error" box.
 uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels);
 // Encodes a bitmap image (8 or 24 bits) at quality 75 with the float DCT and optimised coding.
@@ -21,4 +22,6 @@ int bmp2jpg(const char* path);
 namespace jpeg_texts {
 inline constexpr const char* too_large =
     "jpeg_to_winbmp: the JPEG declares %u x %u pixels, more than the %lld allowed\n";
+inline constexpr const char* damaged =
+    "jpeg_to_winbmp: the JPEG file is damaged (pixels missing or corrupt); nothing was made of it\n";
 }  // namespace jpeg_texts

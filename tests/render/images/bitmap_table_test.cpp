@@ -145,6 +145,39 @@ TEST_F(BitmapTableTest, NamesWithFoldersAndExtensionsFindOneRecord) {
     EXPECT_NE(other, b);
 }
 
+// A JPEG damaged after its conversion (here cut short, and newer than the bitmap made from it)
+// is refused with libjpeg's message: the bitmap and its cache file stay as they were.
+TEST_F(BitmapTableTest, DamagedJpegLeavesTheConvertedBitmapAndItsCache) {
+    fs::create_directory("bitmaps");
+    write_file("bitmaps/grass.bmp", picture(128, 64));
+    ASSERT_EQ(bmp2jpg("bitmaps/grass.bmp"), 0);
+    fs::remove("bitmaps/grass.bmp");
+    ASSERT_NE(bitmap_texture_create(&engine_state.bitmaps, "bitmaps/grass", -1), nullptr);
+    const bytes bmp = read_file_bytes("bitmaps/grass.bmp");
+    const bytes swap = read_file_bytes("bitmaps/grass.bmp_swap");
+    ASSERT_FALSE(bmp.empty());
+    ASSERT_FALSE(swap.empty());
+
+    const bytes jpeg = read_file_bytes("bitmaps/grass.jpg");
+    write_file("bitmaps/grass.jpg", bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3)));
+    set_mtime("bitmaps/grass.jpg", std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                           .count() + 3600);
+    bitmap_texture_delete_all(&engine_state.bitmaps);
+    plat_message_box_clear_records();
+    EXPECT_EQ(bitmap_texture_create(&engine_state.bitmaps, "bitmaps/grass", -1), nullptr);
+    const auto boxes = plat_message_box_records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "JPEG Error");
+    EXPECT_EQ(boxes[0].text, "Premature end of JPEG file");
+    EXPECT_NE(error_log().find("jpeg_to_winbmp: the JPEG file is damaged (pixels missing or corrupt); nothing was "
+                               "made of it"),
+              std::string::npos);
+    EXPECT_NE(error_log().find("read_jbm256: failed to convert jpg to bmp"), std::string::npos);
+    EXPECT_EQ(read_file_bytes("bitmaps/grass.bmp"), bmp);
+    EXPECT_EQ(read_file_bytes("bitmaps/grass.bmp_swap"), swap);
+}
+
 TEST_F(BitmapTableTest, PowerOfTwoNumbers) {
     const struct {
         int side, mode, expected;
