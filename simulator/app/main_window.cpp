@@ -398,13 +398,16 @@ void TVaruRor::About1Click()
 
 void TVaruRor::NewSituation2Click()
 {
-    ShowSel2Form();
+    // Escape chooses nothing: a running simulation goes on as it was.
+    if (!ShowSel2Form())
+        return;
     SetupDriveMode();
 }
 
 void TVaruRor::LoadSituation1Click()
 {
-    ShowSelForm();
+    if (!ShowSelForm())
+        return;
     SetupDriveMode();
     std::lock_guard guard(SimLock);
     if (SimState.worldLoaded)
@@ -437,7 +440,9 @@ void TVaruRor::SaveSituation1Click()
 
 void TVaruRor::SelectTrain1Click()
 {
-    BuildTrain(this);
+    // Cancel changes nothing: a running simulation goes on as it was.
+    if (BuildTrain(this) == TBuildResult::Cancelled)
+        return;
     SetupDriveMode();
 }
 

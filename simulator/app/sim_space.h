@@ -52,7 +52,10 @@ std::string SituationNameOfFile(const std::string& file);
 // nothing; the result tells whether it loaded.
 bool LoadSituation(const std::string& path);
 
-// First screen: load a situation and its train, or make a new one.
-void ShowSelForm();
-// New situation: route, timetable and train.
-void ShowSel2Form();
+// First screen: load a situation and its train, or make a new one. False when nothing was
+// chosen (the window closed, a situation that did not load, a new one left with Escape).
+bool ShowSelForm();
+// New situation: route, timetable and train. OK answers true; Escape or closing the window
+// puts back the situation and train the window had changed, and answers false. Files saved
+// meanwhile stay.
+bool ShowSel2Form();

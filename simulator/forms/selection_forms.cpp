@@ -219,7 +219,7 @@ void TSelForm::ComboBox1Exit()
     SimState.paths.situation = SimState.paths.root + "\\situations\\" + chosen;
 }
 
-void ShowSelForm()
+bool ShowSelForm()
 {
     int result;
     {
@@ -233,17 +233,17 @@ void ShowSelForm()
             situation = SimState.paths.situation;
         }
         // A situation that does not load keeps the current one, train included.
-        if (LoadSituation(situation)) {
-            std::string train;
-            {
-                std::lock_guard guard(SimLock);
-                train = SimState.paths.train;
-            }
-            ReadTrain(train);
+        if (!LoadSituation(situation))
+            return false;
+        std::string train;
+        {
+            std::lock_guard guard(SimLock);
+            train = SimState.paths.train;
         }
-    } else if (result == mrNo) {
-        ShowSel2Form();
+        ReadTrain(train);
+        return true;
     }
+    return result == mrNo && ShowSel2Form();
 }
 
 TSel2Form::TSel2Form(QWidget* parent) : QDialog(parent)
@@ -430,8 +430,23 @@ void TSel2Form::SaveClick()
     ShowMessage(SaveSituation(name, &error) ? SituationSavedMessage(name) : error);
 }
 
-void ShowSel2Form()
+bool ShowSel2Form()
 {
+    pathRec paths;
+    std::string trainName;
+    TConsist train;
+    {
+        std::lock_guard guard(SimLock);
+        paths = SimState.paths;
+        trainName = SimState.trainName;
+        train = Consist;
+    }
     TSel2Form form(VaruRor);
-    form.exec();
+    if (form.exec() == mrOK)
+        return true;
+    std::lock_guard guard(SimLock);
+    SimState.paths = paths;
+    SimState.trainName = trainName;
+    Consist = train;
+    return false;
 }

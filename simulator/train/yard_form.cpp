@@ -5,7 +5,6 @@
 #include "app/integer_text.h"
 #include "app/qt_message_box.h"
 #include "app/sim_state.h"
-#include "train/brake.h"
 #include "train/train_file.h"
 
 #include <platform/msgbox.h>
@@ -177,11 +176,9 @@ bool ReadTractionInfo(const std::string& iniPath, const std::string& name, TYard
         *error = read.Error();
         return false;
     }
+    // The brake type is not taken from here: the "ep" flag belongs to the driven model, which
+    // drive mode loads, and looking at a unit in the yard must not change it.
     current.rec = rec;
-    {
-        std::lock_guard guard(SimLock);
-        EpBrake = ini.ReadString("loco physics", "brake_type", "auto") == "ep";
-    }
     current.tractionType = ini.ReadString("general", "traction_type", "ELE");
     return true;
 }

@@ -2,10 +2,13 @@
 // tick, and the order of closing.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,11 +25,14 @@
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
+#include "forms/selection_forms.h"
 #include "cab/traction_model.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "train/physics.h"
+#include "train/train_file.h"
 #include "train/vehicle.h"
+#include "train/yard_form.h"
 
 namespace {
 
@@ -228,6 +234,66 @@ TEST_F(MainWindowStates, SoundErrorOfATickIsShownOnceOnTheGuiThread)
     SetupDriveMode();
     std::lock_guard guard(SimLock);
     EXPECT_FALSE(SimState.soundOn);
+}
+
+// Cancel in the rail yard and Escape in the new-situation window change nothing: a running
+// simulation goes on with its speed, clock and train, whatever the windows showed meanwhile.
+TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
+{
+    fs::create_directories(root / "rail yard");
+    TConsist other;
+    ClearConsist(other);
+    TVehicleRec loco;
+    loco.name = "OTHER";
+    loco.isTraction = 1;
+    loco.mass = 50;
+    loco.length = 10;
+    AddVehicle(other, 0, loco);
+    AddVehicle(other, 1, loco);
+    std::string error;
+    ASSERT_TRUE(SaveTrain((root / "rail yard" / "other.trn").string(), other, &error)) << error;
+    GiveTrain();
+    SimState.paths.train = "the driven train";
+    SimState.trainName = "driven";
+    TVaruRor w;
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    {
+        std::lock_guard guard(SimLock);
+        Physics.speed.value = 72.0;
+        SimState.clock = 0.75;  // 18:00, the situation started at 9:01
+    }
+    const pathRec paths = SimState.paths;
+
+    QTimer::singleShot(0, [] {
+        auto* yard = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(yard, nullptr);
+        yard->CancelButton->click();
+    });
+    w.SelectTrain1->trigger();
+
+    bool trainShown = false;
+    QTimer::singleShot(0, [&trainShown] {
+        auto* form = qobject_cast<TSel2Form*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->TrainBox->setCurrentIndex(form->TrainBox->findText("other.trn"));
+        trainShown = Consist.count == 2;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+    });
+    w.NewSituation2->trigger();
+    EXPECT_TRUE(trainShown);
+
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    w.StartStopSim();
+    std::lock_guard guard(SimLock);
+    EXPECT_GT(Physics.speed.value, 36.0);
+    EXPECT_GE(SimState.clock, 0.75);
+    EXPECT_EQ(Consist.count, 1);
+    EXPECT_EQ(SimState.trainName, "driven");
+    EXPECT_EQ(SimState.paths.train, paths.train);
+    EXPECT_EQ(SimState.paths.route, paths.route);
+    EXPECT_EQ(SimState.paths.timetable, paths.timetable);
 }
 
 struct CloseSnapshot {

@@ -24,7 +24,9 @@
 #include "cab_fixture.h"
 #include "train/brake.h"
 #include "train/physics.h"
+#include "train/train_file.h"
 #include "train/vehicle.h"
+#include "train/yard_form.h"
 
 namespace {
 
@@ -498,6 +500,68 @@ TEST_F(TractionModelTest, DriveModeSwitchesSoundOnOnlyWhenAvailable)
     SetupDriveMode();
     EXPECT_TRUE(SimState.soundOn);
     SoundAvailable = false;
+}
+
+// The "ep" flag belongs to the driven model: looking at an "auto" unit in the rail yard leaves
+// it, whether the yard is cancelled or the same train is taken again; driving another model
+// sets it from that model.
+TEST_F(TractionModelTest, EpBrakeStaysWithTheDrivenModelThroughTheYard)
+{
+    WriteStandardModel("ELE", "ep");
+    WritePicture("AUTOLOCO");
+    WriteIni("AUTOLOCO", "",
+             "[general]\r\ntraction_type=DEL\r\n[loco physics]\r\nmass=80\r\nlength=15\r\n"
+             "maxTraction=200\r\npower_hp=1500\r\nmaxBrake=100\r\nnumAxles=4\r\n"
+             "brake_type=auto\r\n");
+    std::ofstream(root / "traction" / "AUTOLOCO" / "AUTOLOCO-ext.bmp", std::ios::binary)
+        << SolidBitmap(4, 4, 0x808080);
+    fs::create_directories(root / "rail yard");
+    const auto train = [&](const char* model) {
+        TConsist consist;
+        ClearConsist(consist);
+        TVehicleRec loco;
+        loco.name = model;
+        loco.isTraction = 1;
+        loco.mass = 80;
+        loco.length = 15;
+        AddVehicle(consist, 0, loco);
+        const std::string path = root.string() + "\\rail yard\\" + model + ".trn";
+        std::string error;
+        EXPECT_TRUE(SaveTrain(path, consist, &error)) << error;
+        return path;
+    };
+    const std::string driven = train("TESTLOCO");
+    std::string error;
+    ASSERT_TRUE(LoadTrain(driven, Consist, &error)) << error;
+    SimState.paths.train = driven;
+    SimState.trainName = "TESTLOCO";
+    SetupDriveMode();
+    ASSERT_TRUE(EpBrake);
+
+    for (const int answer : {2, 1}) {  // Cancel, then OK without saving
+        SCOPED_TRACE(answer);
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* yard = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+            ASSERT_NE(yard, nullptr);
+            yard->ChooseTraction("AUTOLOCO");
+            looked = yard->Label3->text() == "AUTOLOCO";
+            yard->done(answer);
+        });
+        window->SelectTrain1->trigger();
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(EpBrake);
+        EXPECT_EQ(SimState.tractionModel, "TESTLOCO");
+    }
+    // With "ep" the brake pipe follows the equalising reservoir at once.
+    BrakeStep(bvService, 10.0, 50.0);
+    EXPECT_DOUBLE_EQ(Brake.BP.value, Brake.ER.value);
+
+    ASSERT_TRUE(LoadTrain(train("AUTOLOCO"), Consist, &error)) << error;
+    SetupDriveMode();
+    EXPECT_EQ(SimState.tractionModel, "AUTOLOCO");
+    EXPECT_FALSE(EpBrake);
+    ClearConsist(Consist);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(YardTest, TractionInfoFromTheModelIni)
     EXPECT_EQ(v.rec.unused, 0);
     EXPECT_DOUBLE_EQ(v.rec.xArea, 3.0);  // kept from before
     EXPECT_EQ(v.tractionType, "SUB");
-    EXPECT_TRUE(EpBrake);
+    EXPECT_FALSE(EpBrake);  // the driven model's flag, not the yard's to change
     ASSERT_GE(memo.size(), 4u);
     EXPECT_EQ(memo[0], "[general]");
     EXPECT_EQ(memo[1], "traction_type=SUB");
