@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 793;
-constexpr int kClientHeight = 524;
 constexpr const char* kHelpFile = "./Help/Kestrovane.HLP";
 
 void ShowError(const std::string& text)
@@ -92,7 +90,7 @@ TVaruRor::TVaruRor(QWidget* parent) : QMainWindow(parent)
 
     cab_bkgd = new QLabel(this);
     cab_bkgd->setObjectName("cab_bkgd");
-    cab_bkgd->setFixedSize(kClientWidth, kClientHeight);
+    cab_bkgd->setFixedSize(kCabWidth, kCabHeight);
     cab_bkgd->setAttribute(Qt::WA_OpaquePaintEvent);
     cab_bkgd->setAutoFillBackground(true);
     // Scoped to the picture itself: hints, buttons and the cab items keep their own colours.

@@ -12,6 +12,10 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
+// The cab picture, the main window's client area: cab items are placed inside it.
+inline constexpr int kCabWidth = 793;
+inline constexpr int kCabHeight = 524;
+
 class TVaruRor : public QMainWindow {
     Q_OBJECT
 public:

@@ -415,8 +415,9 @@ TFieldProblem TCabItemForm::Check() const
     CheckFunctionName(check, modelName, CurrentModel().name);
     check.Int(height, 0, kMaxCabSide);
     check.Int(width, 0, kMaxCabSide);
-    check.Int(top, -kMaxCabSide, kMaxCabSide);
-    check.Int(left, -kMaxCabSide, kMaxCabSide);
+    // An item placed outside the cab could not be seen or selected again.
+    check.Int(top, 0, kCabHeight - 1);
+    check.Int(left, 0, kCabWidth - 1);
     return check.Problem();
 }
 
@@ -490,7 +491,12 @@ TFieldProblem TConEditForm::Check() const
         check.Fail(thumbHeight, "Thumb height must be below the Height, which is 0.");
     check.Int(thumbHeight, 0, leverHeight - 1);
     check.Int(thumbWidth, 0, kMaxCabSide);
-    check.Range(minValue, maxValue);
+    const auto [low, high] = check.Range(minValue, maxValue);
+    // The lever shows a frame for each value: a missing one would leave its values without.
+    const std::string image = Bytes(bitmap);
+    for (int64_t k = 1; check.Ok() && k <= int64_t(high) - low + 1; ++k)
+        if (LeverFrame(image, k).isNull())
+            check.Fail(bitmap, kImageListNotFound + image + std::to_string(k));
     return check.Problem();
 }
 
@@ -576,7 +582,6 @@ bool ApplyControlEdit(const TConEditForm& form, int n)
         form.minValue, form.maxValue, lever->Maximum(), [&](int v) { lever->SetMinimum(v); },
         [&](int v) { lever->SetMaximum(v); });
     const std::string image = Bytes(form.bitmap);
-    // A missing frame keeps the frames the lever had; its message says which.
     LoadLeverImages(n, image);
     ShowLeverFrame(n, 0);
     const auto file = [n](const TvexaTracker& t) {

@@ -485,6 +485,16 @@ bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, bool* 
     return true;
 }
 
+QImage LeverFrame(const std::string& imageName, int64_t k)
+{
+    const std::string path = plat_path_resolve(SimRoot() + "\\cab items\\images\\" + imageName +
+                                               std::to_string(k) + ".bmp");
+    QImage frame;
+    if (!path.empty())
+        frame.load(QString::fromLocal8Bit(path.c_str()), "BMP");
+    return frame;
+}
+
 bool LoadLeverImages(int n, const std::string& imageName)
 {
     if (n < 1 || n > kMaxCabItems || !CabItems.levers[size_t(n - 1)])
@@ -492,12 +502,8 @@ bool LoadLeverImages(int n, const std::string& imageName)
     const TvexaTracker* lever = CabItems.levers[size_t(n - 1)];
     TImageList list;
     const int64_t count = int64_t(lever->Maximum()) - lever->Minimum() + 1;
-    const std::string folder = SimRoot() + "\\cab items\\images\\";
     for (int64_t k = 1; k <= count; ++k) {
-        const std::string path = plat_path_resolve(folder + imageName + std::to_string(k) + ".bmp");
-        QImage frame;
-        if (!path.empty())
-            frame.load(QString::fromLocal8Bit(path.c_str()), "BMP");
+        const QImage frame = LeverFrame(imageName, k);
         if (frame.isNull()) {
             ShowMessage(kImageListNotFound + imageName + std::to_string(k));
             return false;

@@ -2,7 +2,10 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include <QImage>
 
 #include "app/qt_message_box.h"
 #include "app/sim_slot.h"
@@ -103,8 +106,11 @@ T* ReadItemControl(const CitFile& file, const std::string& path, Read read, QWid
 // A top or left that is not an integer also sets *abandoned: the layout load stops there.
 bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n,
                  bool* abandoned = nullptr);
-// Fills lever n's image list from root "\cab items\images\" imageName k ".bmp"; a missing
-// frame leaves the list as it was.
+// Frame k (from 1) of a lever image list: root "\cab items\images\" imageName k ".bmp"; a
+// null image when that file cannot be read.
+QImage LeverFrame(const std::string& imageName, int64_t k);
+// Fills lever n's image list from its frames 1 to (maximum - minimum + 1); a missing frame
+// leaves the list as it was.
 bool LoadLeverImages(int n, const std::string& imageName);
 // Writes lever n with its image list to path; false with a message on failure.
 bool SaveControlItem(const std::string& path, int n);

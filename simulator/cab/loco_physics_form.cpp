@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "app/qt_message_box.h"
 #include "platform/numbers.h"
+#include "train/yard_form.h"
 
 namespace {
 
@@ -48,7 +51,8 @@ constexpr double kMaxMass = 2000.0;  // tonnes
 
 }  // namespace
 
-void TPhysEditForm::accept()
+// The first field, in the dialog's order, whose text the model cannot use, and why.
+std::pair<QLineEdit*, std::string> TPhysEditForm::Problem() const
 {
     struct WholeField {
         QLineEdit* edit;
@@ -56,25 +60,32 @@ void TPhysEditForm::accept()
         long low, high;
         const char* unit;
     };
+    if (TractionTypeCode(Bytes(tractType), -1) < 0)
+        return {tractType, "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."};
+    if (!WholeNumber(year, 1, 9999))
+        return {year, "Year Built must be a whole number from 1 to 9999."};
     double massValue = 0.0;
-    std::string problem;
-    QLineEdit* field = nullptr;
     if (!plat_parse_double(Bytes(mass), &massValue) || !std::isfinite(massValue) ||
-        massValue <= 0.0 || massValue > kMaxMass) {
-        field = mass;
-        problem = "Mass must be a number above 0 and at most 2000 (tonnes).";
-    }
+        massValue <= 0.0 || massValue > kMaxMass)
+        return {mass, "Mass must be a number above 0 and at most 2000 (tonnes)."};
     const WholeField wholes[] = {{traction, "maxTraction", 0, 10000, " (kN)"},
                                  {indbrake, "maxIndBrake", 0, 10000, " (kN)"},
                                  {power, "Power", 0, 100000, " (BHP)"},
                                  {numAxles, "numAxles", 1, 32, ""}};
     for (const WholeField& w : wholes) {
-        if (field || WholeNumber(w.edit, w.low, w.high))
-            continue;
-        field = w.edit;
-        problem = std::string(w.name) + " must be a whole number from " + std::to_string(w.low) +
-                  " to " + std::to_string(w.high) + w.unit + ".";
+        if (!WholeNumber(w.edit, w.low, w.high))
+            return {w.edit, std::string(w.name) + " must be a whole number from " +
+                                std::to_string(w.low) + " to " + std::to_string(w.high) + w.unit +
+                                "."};
     }
+    if (Bytes(brk_mode) != "auto" && Bytes(brk_mode) != "ep")
+        return {brk_mode, "Brake must be auto or ep."};
+    return {nullptr, ""};
+}
+
+void TPhysEditForm::accept()
+{
+    const auto [field, problem] = Problem();
     if (!field) {
         QDialog::accept();
         return;

@@ -2,6 +2,9 @@
 #pragma once
 #include <QDialog>
 
+#include <string>
+#include <utility>
+
 #include "cab/traction_model.h"
 
 class QLineEdit;
@@ -12,7 +15,8 @@ public:
     explicit TPhysEditForm(QWidget* parent = nullptr);
     void FillPhysEditForm(const TPhysicsKeys& keys);
     TPhysicsKeys Keys() const;
-    // OK with a number the model cannot take says which and keeps the dialog open as it is.
+    // OK with a value the model cannot use (a traction type or brake not among the codes, a
+    // year or number out of range) says which and keeps the dialog open as it is.
     void accept() override;
 
     QLineEdit* tractType;
@@ -25,4 +29,7 @@ public:
     QLineEdit* power;
     QLineEdit* numAxles;
     QLineEdit* brk_mode;
+
+private:
+    std::pair<QLineEdit*, std::string> Problem() const;
 };

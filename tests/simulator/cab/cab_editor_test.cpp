@@ -133,6 +133,7 @@ TEST_F(CabEditorTest, ChangedGaugeFillsAppliesAndReadsBack)
 // A new range starting at or above the old maximum is set whole, not cut by the old one.
 TEST_F(CabEditorTest, LeverRangeAboveTheOldOneGoesThrough)
 {
+    for (int k = 1; k <= 4; ++k) WriteImage("default" + std::to_string(k), 30, 60, 0x101010 * k);
     TConEditForm form;
     FillControlEdit(form, 2);
     ASSERT_EQ(form.maxValue->text(), "3");
@@ -305,7 +306,11 @@ TEST_F(CabEditorTest, BadFieldIsRefusedAndChangesNothing)
         {"width", "abc", "Width must be a whole number from 0 to 4096."},
         {"width", "12.5", "Width must be a whole number from 0 to 4096."},
         {"width", "99999", "Width must be a whole number from 0 to 4096."},
-        {"top", "-5000", "Top must be a whole number from -4096 to 4096."},
+        {"top", "-5000", "Top must be a whole number from 0 to 523."},
+        {"top", "-1", "Top must be a whole number from 0 to 523."},
+        {"top", "524", "Top must be a whole number from 0 to 523."},
+        {"left", "4096", "Left must be a whole number from 0 to 792."},
+        {"left", "793", "Left must be a whole number from 0 to 792."},
         {"maxValue", "", "Maximum value must be a whole number."},
         {"maxValue", "-5", "Minimum must be below maximum."},
         {"maxValue", "10", "Minimum must be below maximum."},
@@ -380,6 +385,58 @@ TEST_F(CabEditorTest, BadFieldKeepsTheDialogAndItsText)
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Maximum value must be a whole number."});
     EXPECT_EQ(CabItems.gauges[0]->height(), 120);
     EXPECT_EQ(Files(), files);
+}
+
+// A place outside the cab, where the item could not be selected again, and a lever picture
+// with a frame missing are refused through the dialog: it stays open, the files as they were.
+TEST_F(CabEditorTest, PlaceOutsideTheCabAndMissingLeverFrameKeepTheDialog)
+{
+    for (int k = 1; k <= 16; ++k) WriteImage("ruz_power" + std::to_string(k), 30, 60, 0x0F0F0F * k);
+    const auto lever = [&] {
+        return std::vector<std::string>{ReadAll(root / "cab items" / "TESTLOCO.throttle-brake.cit"),
+                                        ReadAll(root / "cab items" / "filenames.txt"),
+                                        ReadAll(IniPath("TESTLOCO"))};
+    };
+    const auto before = lever();
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"top", "4096", "Top must be a whole number from 0 to 523."},
+        {"left", "1000", "Left must be a whole number from 0 to 792."},
+        {"bitmap", "ruz_power", "Cannot open imagelist file: ruz_power17"},
+        {"bitmap", "no_such_lever", "Cannot open imagelist file: no_such_lever1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        plat_message_box_clear_records();
+        bool openAfterOk = false;
+        ASSERT_TRUE(OnModal<TConEditForm>([] { EditControlItem(1, false); }, [&](TConEditForm& f) {
+            f.bitmap->setText("ruz_power");
+            f.minValue->setText("0");
+            f.maxValue->setText("15");
+            f.findChild<QLineEdit*>(c.field)->setText(c.text);
+            if (std::string(c.text) == "ruz_power")
+                f.maxValue->setText("16");
+            f.okButton->click();
+            openAfterOk = f.isVisible();
+            f.cancelButton->click();
+        }));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(lever(), before);
+        EXPECT_EQ(CabItems.levers[0]->Maximum(), 16);
+    }
+    // With all sixteen frames there, the lever of sixteen values goes through.
+    ASSERT_TRUE(OnModal<TConEditForm>([] { EditControlItem(1, false); }, [](TConEditForm& f) {
+        f.bitmap->setText("ruz_power");
+        f.minValue->setText("0");
+        f.maxValue->setText("15");
+        f.okButton->click();
+    }));
+    EXPECT_EQ(ImageName("control1"), "ruz_power");
+    EXPECT_EQ(CabItems.levers[0]->Maximum(), 15);
 }
 
 // A new item without a function name is refused: no file, no key, no item.

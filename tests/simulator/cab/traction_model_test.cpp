@@ -167,6 +167,7 @@ TEST_F(TractionModelTest, PhysicsFormWithoutAnIniFileWritesOneOnOk)
             for (QLineEdit* edit : {form->tractType, form->mass, form->numAxles, form->brk_mode})
                 shown << edit->text();
             form->mass->setText("84");
+            form->tractType->setText("DEL");  // "nil" is no traction type
             form->accept();
         }
     });
@@ -177,16 +178,17 @@ TEST_F(TractionModelTest, PhysicsFormWithoutAnIniFileWritesOneOnOk)
     const TPhysicsKeys k = ReadPhysicsKeys(TIniFile(base + ".ini"));
     ASSERT_TRUE(fs::exists(base + ".ini"));
     EXPECT_EQ(k.mass, "84");
-    EXPECT_EQ(k.tractionType, "nil");
+    EXPECT_EQ(k.tractionType, "DEL");
     EXPECT_EQ(k.yearComm, "1900");
     EXPECT_EQ(k.brakeType, "auto");
 }
 
-// A number the model cannot take is refused when OK is pressed: the dialog stays open with
-// what was typed, and the INI file stays as it was.
-TEST_F(TractionModelTest, PhysicsFormRefusesBadNumbersOnOk)
+// A value the model cannot use is refused when OK is pressed: the dialog stays open with what
+// was typed, and the INI file stays as it was.
+TEST_F(TractionModelTest, PhysicsFormRefusesBadValuesOnOk)
 {
-    WriteIni("TESTLOCO", "", "[loco physics]\r\nmass=84\r\nnumAxles=4\r\n");
+    WriteIni("TESTLOCO", "",
+             "[general]\r\ntraction_type=DEL\r\n[loco physics]\r\nmass=84\r\nnumAxles=4\r\n");
     const std::string ini = IniPath("TESTLOCO");
     {
         std::lock_guard guard(SimLock);
@@ -210,6 +212,16 @@ TEST_F(TractionModelTest, PhysicsFormRefusesBadNumbersOnOk)
         {&TPhysEditForm::traction, "", "maxTraction must be a whole number from 0 to 10000 (kN)."},
         {&TPhysEditForm::indbrake, "x", "maxIndBrake must be a whole number from 0 to 10000 (kN)."},
         {&TPhysEditForm::power, "-1", "Power must be a whole number from 0 to 100000 (BHP)."},
+        {&TPhysEditForm::tractType, "XYZ",
+         "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."},
+        {&TPhysEditForm::tractType, "ele",
+         "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."},
+        {&TPhysEditForm::tractType, "nil",
+         "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."},
+        {&TPhysEditForm::year, "abcd", "Year Built must be a whole number from 1 to 9999."},
+        {&TPhysEditForm::year, "19.5", "Year Built must be a whole number from 1 to 9999."},
+        {&TPhysEditForm::brk_mode, "foo", "Brake must be auto or ep."},
+        {&TPhysEditForm::brk_mode, "EP", "Brake must be auto or ep."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
