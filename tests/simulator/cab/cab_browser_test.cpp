@@ -46,6 +46,22 @@ protected:
         ASSERT_EQ(found.size(), 1) << file;
         b.FileListBox1->setCurrentItem(found.front());
     }
+    // "Insert . . .", the speed gauge's file clicked and "New": work runs on the gauge dialog.
+    void NewFromTheSpeedGauge(const std::function<void(TGaugeEditForm&)>& work)
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* b = qobject_cast<TCITbrowse*>(modal)) {
+                Click(*b, "RE-RUZ125.speed.cit");
+                b->new_button->click();
+            } else if (auto* f = qobject_cast<TGaugeEditForm*>(modal)) {
+                work(*f);
+            }
+        });
+        timer.start(5);
+        window->Insert1->trigger();
+    }
 };
 
 TEST_F(CabBrowserTest, ListsFilesAndPreviewsTheClickedOne)
@@ -170,21 +186,12 @@ TEST_F(CabBrowserTest, NewOpensTheDialogOfTheClickedType)
 {
     QString title;
     bool browserHidden = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* b = qobject_cast<TCITbrowse*>(modal)) {
-            Click(*b, "RE-RUZ125.speed.cit");
-            b->new_button->click();
-        } else if (auto* f = qobject_cast<TGaugeEditForm*>(modal)) {
-            title = f->editTitle->text();
-            browserHidden = !window->findChild<TCITbrowse*>() ||
-                            window->findChild<TCITbrowse*>()->isHidden();
-            f->cancelButton->click();
-        }
+    NewFromTheSpeedGauge([&](TGaugeEditForm& f) {
+        title = f.editTitle->text();
+        browserHidden = !window->findChild<TCITbrowse*>() ||
+                        window->findChild<TCITbrowse*>()->isHidden();
+        f.cancelButton->click();
     });
-    timer.start(5);
-    window->Insert1->trigger();
     EXPECT_EQ(title, "Edit: gauge1 (TGauge)");
     EXPECT_TRUE(browserHidden);
     EXPECT_EQ(CabItems.gaugeCount, 0);
@@ -203,28 +210,19 @@ TEST_F(CabBrowserTest, NewWithTheNameOfAnExistingItemFileAsksFirst)
         SCOPED_TRACE(answer);
         plat_message_box_clear_records();
         bool openAfterOk = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* b = qobject_cast<TCITbrowse*>(modal)) {
-                Click(*b, "RE-RUZ125.speed.cit");
-                b->new_button->click();
-            } else if (auto* f = qobject_cast<TGaugeEditForm*>(modal)) {
-                f->modelName->setText("speed");
-                f->width->setText("30");
-                f->height->setText("30");
-                f->maxValue->setText("100");
-                {
-                    const ScopedBoxAnswer click(answer);
-                    f->okButton->click();
-                }
-                openAfterOk = f->isVisible();
-                if (openAfterOk)
-                    f->cancelButton->click();
+        NewFromTheSpeedGauge([&](TGaugeEditForm& f) {
+            f.modelName->setText("speed");
+            f.width->setText("30");
+            f.height->setText("30");
+            f.maxValue->setText("100");
+            {
+                const ScopedBoxAnswer click(answer);
+                f.okButton->click();
             }
+            openAfterOk = f.isVisible();
+            if (openAfterOk)
+                f.cancelButton->click();
         });
-        timer.start(5);
-        window->Insert1->trigger();
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
         if (answer == PLAT_ANSWER_NO) {
             EXPECT_TRUE(openAfterOk);
