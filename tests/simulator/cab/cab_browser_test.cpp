@@ -205,7 +205,7 @@ TEST_F(CabBrowserTest, NewWithTheNameOfAnExistingItemFileAsksFirst)
     const fs::path file = root / "cab items" / "RE-RUZ125.speed.cit";
     const std::string before = ReadAll(file);
     const std::string question =
-        root.string() + "\\cab items\\RE-RUZ125.speed.cit already exists. Replace it?";
+        root.string() + "/cab items/RE-RUZ125.speed.cit already exists. Replace it?";
     for (const int answer : {PLAT_ANSWER_NO, PLAT_ANSWER_YES}) {
         SCOPED_TRACE(answer);
         plat_message_box_clear_records();

@@ -214,7 +214,7 @@ TEST_F(CabEditorTest, NewSwitchesAndLightAreSaved)
         f.okButton->click();
     }));
     // Each reuses the file of an item of its type, so OK asks first (answered Yes).
-    const std::string items = root.string() + "\\cab items\\TESTLOCO.";
+    const std::string items = root.string() + "/cab items/TESTLOCO.";
     EXPECT_EQ(BoxTexts(), std::vector<std::string>(
                               {items + "horn.cit already exists. Replace it?",
                                items + "sander.cit already exists. Replace it?",

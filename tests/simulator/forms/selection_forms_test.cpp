@@ -333,7 +333,7 @@ TEST_F(SelectionFormsTest, SaveOverAnExistingSituationAsksFirst)
     form.TrainBox->setCurrentIndex(1);
     form.Edit1->setText("Evening run");
     const std::string question =
-        root.string() + "\\situations\\Evening run.txt already exists. Replace it?";
+        root.string() + "/situations/Evening run.txt already exists. Replace it?";
     {
         const ScopedBoxAnswer click(PLAT_ANSWER_NO);
         form.SaveClick();

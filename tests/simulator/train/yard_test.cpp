@@ -534,7 +534,7 @@ TEST_F(YardTest, SavingOverAnExistingTrainAsksFirst)
 {
     const fs::path file = root / "rail yard" / "Demo Freight.trn";
     WriteFile(file, std::string(120, 'k'));
-    const std::string question = Root() + "\\rail yard\\Demo Freight.trn already exists. Replace it?";
+    const std::string question = Root() + "/rail yard/Demo Freight.trn already exists. Replace it?";
     for (const int answer : {PLAT_ANSWER_NO, PLAT_ANSWER_YES}) {
         SCOPED_TRACE(answer);
         ClearConsist(Consist);
