@@ -115,6 +115,20 @@ std::string TrainFilePath(const std::string& root, const std::string& file)
     return root + "\\rail yard\\" + file;
 }
 
+std::string ShownPath(const std::string& path)
+{
+    return plat_path_normalize(path);
+}
+
+std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
+                             const std::string& fault)
+{
+    std::string text = file + " is damaged: line " + std::to_string(lines.front());
+    if (lines.size() > 1)
+        text += " (and " + std::to_string(lines.size() - 1) + " more)";
+    return text + " " + fault + ".";
+}
+
 std::string FileNamePart(const std::string& path)
 {
     const size_t slash = path.find_last_of("\\/");
@@ -146,7 +160,7 @@ bool ParseSituation(const std::vector<std::string>& lines, TSituation* situation
 
 std::string SituationNotFoundMessage(const std::string& path)
 {
-    return "The situation file \"" + path + "\" was not found.";
+    return "The situation file \"" + ShownPath(path) + "\" was not found.";
 }
 
 std::string SituationSavedMessage(const std::string& name)
@@ -192,7 +206,7 @@ bool SaveSituation(const std::string& name, std::string* error)
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec || plat_write_file(path.string(), text.data(), text.size()) != PLAT_WRITE_OK) {
         if (error)
-            *error = "The situation file \"" + target + "\" could not be written.";
+            *error = "The situation file \"" + ShownPath(target) + "\" could not be written.";
         return false;
     }
     return true;
@@ -207,7 +221,7 @@ bool LoadSituation(const std::string& path)
     std::vector<std::string> lines;
     TSituation s;
     if (!ReadLines(path, &lines) || !ParseSituation(lines, &s)) {
-        ShowMessage("The situation file \"" + path + "\" cannot be read.");
+        ShowMessage("The situation file \"" + ShownPath(path) + "\" cannot be read.");
         return false;
     }
     std::lock_guard guard(SimLock);

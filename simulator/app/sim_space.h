@@ -23,6 +23,12 @@ std::string TimetablePath(const std::string& root, const std::string& route,
                           const std::string& file);
 // root "\rail yard\" file.
 std::string TrainFilePath(const std::string& root, const std::string& file);
+// A path as boxes, captions and logs show it: every separator a '/'.
+std::string ShownPath(const std::string& path);
+// "<file> is damaged: line <first> <fault>.", with "(and N more)" after the number when more
+// lines (numbered from 1) are damaged.
+std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
+                             const std::string& fault);
 // The part of a path after its last separator ('\' or '/').
 std::string FileNamePart(const std::string& path);
 // A name without its last four characters ("" when it has no more than four).

@@ -7,6 +7,7 @@
 
 #include "app/fmod_errors.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
@@ -128,7 +129,7 @@ bool LoadSample(FSOUND_SAMPLE& handle, const std::string& file)
     const std::string path = root + "\\sounds\\" + file;
     handle = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_2D, 0);
     if (handle == 0) {
-        ShowMessage(path + "\r" + "Error: " + FMOD_ErrorString(FSOUND_GetError()));
+        ShowMessage(ShownPath(path) + "\r" + "Error: " + FMOD_ErrorString(FSOUND_GetError()));
         std::lock_guard guard(SimLock);
         SimState.soundOn = false;
         return false;

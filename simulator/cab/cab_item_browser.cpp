@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "cab/cab_item_files.h"
 #include "cab/cab_items.h"
@@ -53,7 +54,7 @@ QWidget* ReadFirstControl(const CitFile& file, const std::string& path, TCabItem
         *type = citLight;
         return ReadItemControl<TShape>(file, path, ReadLightItem, nullptr);
     }
-    ShowMessage(path + "\r" + "holds a " + name + ", which is no cab item.");
+    ShowMessage(ShownPath(path) + "\r" + "holds a " + name + ", which is no cab item.");
     return nullptr;
 }
 
@@ -158,7 +159,7 @@ void TCITbrowse::FileListBox1Click(int row)
         return;
     }
     if (file.entries.empty()) {
-        ShowMessage(path + "\r" + "holds no cab item.");
+        ShowMessage(ShownPath(path) + "\r" + "holds no cab item.");
         return;
     }
     TCabItemType type = citLever;
@@ -213,7 +214,7 @@ void TCITbrowse::InsertCabItem()
     // The key is written only for a file the cab can load.
     const std::string path = SimRoot() + "\\cab items\\" + stem + ".cit";
     if (!plat_file_exists(path)) {
-        ShowMessage(std::string(kCitNotFound) + "\r\" " + path + " \"");
+        ShowMessage(std::string(kCitNotFound) + "\r\" " + ShownPath(path) + " \"");
         return;
     }
     std::string ini;

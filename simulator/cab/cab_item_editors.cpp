@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "cab/cab_item_files.h"
 #include "cab/cab_items.h"
@@ -247,7 +248,7 @@ QImage ItemBitmap(const std::string& name, const QImage& current)
     if (!path.empty())
         image.load(QFile::decodeName(path.c_str()), "BMP");
     if (image.isNull())
-        ShowMessage("Cannot open file \"" + root + "\\images\\default.bmp\"");
+        ShowMessage("Cannot open file \"" + ShownPath(root + "\\images\\default.bmp") + "\"");
     return image;
 }
 

@@ -15,6 +15,7 @@
 #include "app/integer_text.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
 #include "cab/cab_item_files.h"
@@ -442,7 +443,7 @@ bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, bool* 
     }
     const std::string path = SimRoot() + "\\cab items\\" + place.stem + ".cit";
     if (!plat_file_exists(path)) {
-        ShowMessage(std::string(kCitNotFound) + "\r\" " + path + " \"");
+        ShowMessage(std::string(kCitNotFound) + "\r\" " + ShownPath(path) + " \"");
         return false;
     }
     CitFile file;

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_slot.h"
 #include "cab/cab_controls.h"
 #include "cab/cit_stream.h"
@@ -95,7 +96,7 @@ T* ReadItemControl(const CitFile& file, const std::string& path, Read read, QWid
         read(file, *item);
     } catch (const CitError& e) {
         delete item;
-        ShowMessage(path + "\r" + e.what());
+        ShowMessage(ShownPath(path) + "\r" + e.what());
         return nullptr;
     }
     return item;

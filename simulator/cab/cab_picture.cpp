@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "app/sim_space.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
 
@@ -145,7 +146,7 @@ QImage LoadJpegFile(const std::string& path, std::string* error)
     const std::string found = plat_path_resolve(path);
     QFile file(QString::fromLocal8Bit(found.c_str()));
     if (found.empty() || !file.open(QIODevice::ReadOnly)) {
-        *error = path + ": file not found";
+        *error = ShownPath(path) + ": file not found";
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -154,7 +155,7 @@ QImage LoadJpegFile(const std::string& path, std::string* error)
     char message[JMSG_LENGTH_MAX] = {};
     if (!Decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
                 static_cast<unsigned long>(bytes.size()), &pixels, &width, &height, message)) {
-        *error = path + ": " + message;
+        *error = ShownPath(path) + ": " + message;
         return {};
     }
     QImage image(width, height, QImage::Format_RGB32);
@@ -179,13 +180,13 @@ bool SaveJpegFile(const std::string& path, const QImage& image, int quality, std
     char message[JMSG_LENGTH_MAX] = {};
     if (rgb.isNull() || !Encode(reinterpret_cast<const unsigned char*>(packed.constData()),
                                 rgb.width(), rgb.height(), quality, &out, &size, message)) {
-        *error = path + ": " + (rgb.isNull() ? "no picture" : message);
+        *error = ShownPath(path) + ": " + (rgb.isNull() ? "no picture" : message);
         return false;
     }
     const plat_write_result written = plat_write_file(path, out, size);
     std::free(out);
     if (written != PLAT_WRITE_OK) {
-        *error = path + ": cannot write the file";
+        *error = ShownPath(path) + ": cannot write the file";
         return false;
     }
     return true;

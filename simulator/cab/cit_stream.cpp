@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "app/sim_space.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -921,7 +922,7 @@ namespace {
 // Cab item files are small; anything bigger is not one.
 constexpr std::uintmax_t max_file_size = 64u << 20;
 
-std::string in_quotes(const std::string& path) { return "\"" + path + "\""; }
+std::string in_quotes(const std::string& path) { return "\"" + ShownPath(path) + "\""; }
 
 std::string system_error_text() { return std::strerror(errno); }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/integer_text.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
 #include "cab/cab_items.h"
@@ -191,12 +192,12 @@ bool ReadTractionIni(const std::string& iniPath)
 bool WriteCabLayoutKey(const std::string& iniPath, const std::string& key, const std::string& value)
 {
     if (!plat_file_exists(iniPath)) {
-        ShowMessage(iniPath + "\r" + kFileNotFound);
+        ShowMessage(ShownPath(iniPath) + "\r" + kFileNotFound);
         return false;
     }
     TIniFile ini(iniPath);
     if (!ini.WriteString("cab layout", key, value)) {
-        ShowMessage(iniPath + "\r" + "Error: cannot write the file.");
+        ShowMessage(ShownPath(iniPath) + "\r" + "Error: cannot write the file.");
         return false;
     }
     return true;
@@ -222,7 +223,7 @@ void WriteItemBitmapName(const std::string& itemName, const std::string& imageNa
 {
     TIniFile list(CabItemList());
     if (!list.WriteString("filenames", itemName, imageName))
-        ShowMessage(CabItemList() + "\r" + "Error: cannot write the file.");
+        ShowMessage(ShownPath(CabItemList()) + "\r" + "Error: cannot write the file.");
 }
 
 std::string ReadItemBitmapName(const std::string& itemName)
@@ -422,7 +423,7 @@ void ShowPhysicsForm()
     }
     const std::string iniPath = base + ".ini";
     if (base.empty()) {
-        ShowMessage(iniPath + "\r" + kFileNotFound);
+        ShowMessage(ShownPath(iniPath) + "\r" + kFileNotFound);
         return;
     }
     // A missing file shows the defaults and is made on OK.
@@ -433,5 +434,5 @@ void ShowPhysicsForm()
     if (form.exec() != QDialog::Accepted)
         return;
     if (!WritePhysicsKeys(ini, form.Keys()))
-        ShowMessage(iniPath + "\r" + "Error: cannot write the file.");
+        ShowMessage(ShownPath(iniPath) + "\r" + "Error: cannot write the file.");
 }

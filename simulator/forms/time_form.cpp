@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <vector>
 
+#include "app/sim_space.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "app/main_window.h"
@@ -32,7 +34,10 @@ struct TTimetableEntry {
 };
 
 // Line 1 the title, then "km hour minute station" lines; false when the file cannot be read.
-bool ReadTimetable(const std::string& path, std::string* title, std::vector<TTimetableEntry>* entries)
+// Lines that are not an entry (a time outside the day among them) are left out; damaged gets
+// their numbers from 1.
+bool ReadTimetable(const std::string& path, std::string* title, std::vector<TTimetableEntry>* entries,
+                   std::vector<int>* damaged)
 {
     std::ifstream in(plat_path_resolve(path), std::ios::binary);
     if (!in)
@@ -42,13 +47,18 @@ bool ReadTimetable(const std::string& path, std::string* title, std::vector<TTim
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     *title = line;
-    while (std::getline(in, line) && entries->size() < static_cast<size_t>(kGridRows - 1)) {
+    for (int number = 2; std::getline(in, line) && entries->size() < static_cast<size_t>(kGridRows - 1); ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
         TTimetableEntry e;
         int used = 0;
-        if (plat_sscanf(line.c_str(), "%lf %d %d %n", &e.km, &e.hour, &e.minute, &used) < 3)
+        if (plat_sscanf(line.c_str(), "%lf %d %d %n", &e.km, &e.hour, &e.minute, &used) < 3 || !std::isfinite(e.km) ||
+            e.hour < 0 || e.hour > 23 || e.minute < 0 || e.minute > 59) {
+            damaged->push_back(number);
             continue;
+        }
         e.station = line.substr(static_cast<size_t>(used));
         entries->push_back(e);
     }
@@ -94,10 +104,16 @@ TTimeForm1::TTimeForm1(QWidget* parent, const std::string& timetablePath, double
 
     std::string title;
     std::vector<TTimetableEntry> entries;
-    if (!ReadTimetable(timetablePath, &title, &entries)) {
-        ShowMessage("Timetable file: \"" + timetablePath + "\" not found.");
+    std::vector<int> damaged;
+    if (!ReadTimetable(timetablePath, &title, &entries, &damaged)) {
+        ShowMessage("Timetable file: \"" + ShownPath(timetablePath) + "\" not found.");
         return;
     }
+    if (!damaged.empty())
+        ShowMessage(DamagedLinesText("Timetable file: \"" + ShownPath(timetablePath) + "\"", damaged,
+                                     "is not \"km hour minute station\"; such lines are left out"));
+    else if (entries.empty())
+        ShowMessage("Timetable file: \"" + ShownPath(timetablePath) + "\" holds no stops.");
     Label1->setText("MP- " + QString::number(routeKm, 'f', 1));
     Label2->setText(Text("Time- " + clockText));
     setWindowTitle(Text(title + " working timetable"));

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_hooks.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "platform/window.h"
 #include "route/engine3d.h"
@@ -75,7 +76,8 @@ void LoadWorld3D(QWidget* panel)
     TEngine3D& e = Engine3D();
     SimState.engineStarted = true;
     const std::string root = SimState.paths.root;
-    Drovik3D::Route().worldObjects = e.LoadWorld(root + "\\world\\architype.drovik", root + "\\world\\bitmaps\\") == 0;
+    Drovik3D::Route().worldObjects = e.LoadWorld(ShownPath(root + "\\world\\architype.drovik"),
+                                                     ShownPath(root + "\\world\\bitmaps\\")) == 0;
     if (!Drovik3D::Route().worldObjects) {
         ShowMessage("Failed to load, aborting 3D world.\r\nLook at error.log to see why");
         SimState.view3D = false;
@@ -113,10 +115,13 @@ void LoadWorld3D(QWidget* panel)
 bool LoadRouteSurvey()
 {
     std::string error;
-    if (Drovik3D::LoadRouteSurvey(SimState.paths.root, &error))
-        return true;
-    ShowMessage(error);
-    return false;
+    std::vector<std::string> warnings;
+    const bool loaded = Drovik3D::LoadRouteSurvey(SimState.paths.root, &error, &warnings);
+    for (const std::string& warning : warnings)
+        ShowMessage(warning);
+    if (!loaded)
+        ShowMessage(error);
+    return loaded;
 }
 
 bool PlaceTrainAndScenery(int start)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -136,25 +137,27 @@ TRouteState& Route()
     return state;
 }
 
-bool LoadLandmarks(const std::string& root, std::string* error)
+bool LoadLandmarks(const std::string& root, std::string* error, std::vector<std::string>* warnings)
 {
     const std::string path = root + "\\routes\\landmarks.txt";
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) {
-        *error = "The landmarks file " + path + " could not be read.";
+        *error = "The landmarks file " + ShownPath(path) + " could not be read.";
         return false;
     }
     while (!lines.empty() && Blank(lines.back()))
         lines.pop_back();
     if (lines.size() > static_cast<size_t>(kMaxLandmarks)) {
-        *error = "The landmarks file " + path + " has more than 50 lines.";
+        *error = "The landmarks file " + ShownPath(path) + " has more than 50 lines.";
         return false;
     }
     state.landmarks.clear();
+    std::vector<int> damaged;
     for (size_t n = 0; n < lines.size(); ++n) {
         TLandmarkRec rec;
         std::string rest;
         if (!LeadingNumber(lines[n], &rec.offset, &rest)) {
+            damaged.push_back(static_cast<int>(n) + 1);
             rec.offset = 8.0;
             const size_t blank = lines[n].find(' ');
             rest = blank == std::string::npos ? "" : lines[n].substr(blank);
@@ -165,6 +168,9 @@ bool LoadLandmarks(const std::string& root, std::string* error)
         state.landmarks.push_back(rec);
     }
     DebugLine("-------------------------------------------------\n");
+    if (warnings && !damaged.empty())
+        warnings->push_back(DamagedLinesText("The landmarks file " + ShownPath(path), damaged,
+                                             "has no offset in metres before the object's name; 8 m is used"));
     return true;
 }
 
@@ -199,20 +205,20 @@ bool BuildRoute(std::vector<TPoint3> points, const std::vector<std::pair<double,
     return true;
 }
 
-bool LoadRouteSurvey(const std::string& root, std::string* error)
+bool LoadRouteSurvey(const std::string& root, std::string* error, std::vector<std::string>* warnings)
 {
     state.current.endOfRoute = false;
-    if (!LoadLandmarks(root, error))
+    if (!LoadLandmarks(root, error, warnings))
         return false;
     const std::string surveyPath = root + "\\routes\\Tarrow-Venn\\Tarr_Venn_survey.txt";
     const std::string profilePath = root + "\\routes\\Tarrow-Venn\\track_profile.txt";
     std::vector<std::string> survey, profileLines;
     if (!ReadLines(surveyPath, &survey)) {
-        *error = "The route survey " + surveyPath + " could not be read.";
+        *error = "The route survey " + ShownPath(surveyPath) + " could not be read.";
         return false;
     }
     if (!ReadLines(profilePath, &profileLines)) {
-        *error = "The track profile " + profilePath + " could not be read.";
+        *error = "The track profile " + ShownPath(profilePath) + " could not be read.";
         return false;
     }
     std::vector<TPoint3> points;
@@ -220,28 +226,37 @@ bool LoadRouteSurvey(const std::string& root, std::string* error)
         if (Blank(survey[n]))
             continue;
         if (points.size() > static_cast<size_t>(kMaxSurveyPoints)) {
-            *error = "The route survey " + surveyPath + " has more than 5002 points.";
+            *error = "The route survey " + ShownPath(surveyPath) + " has more than 5002 points.";
             return false;
         }
         TPoint3 p;
         char tail = 0;
         if (plat_sscanf(survey[n].c_str(), "%lf %lf %lf %c", &p.x, &p.y, &p.z, &tail) != 3 || !std::isfinite(p.x) ||
             !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            *error = "Line " + std::to_string(n + 1) + " of the route survey " + surveyPath + " is not a point.";
+            *error = "Line " + std::to_string(n + 1) + " of the route survey " + ShownPath(surveyPath) + " is not a point.";
             return false;
         }
         points.push_back(p);
     }
     std::vector<std::pair<double, std::string>> profile;
-    for (const std::string& line : profileLines) {
+    std::vector<int> damaged;
+    for (size_t n = 0; n < profileLines.size(); ++n) {
+        const std::string& line = profileLines[n];
         double km;
         std::string rest;
-        if (Blank(line) || !LeadingNumber(line, &km, &rest))
+        if (Blank(line))
             continue;
+        if (!LeadingNumber(line, &km, &rest)) {
+            damaged.push_back(static_cast<int>(n) + 1);
+            continue;
+        }
         const std::string name = rest.substr(0, kNameLength);
         profile.emplace_back(km, name.empty() ? name : name.substr(1));
     }
-    return BuildRoute(std::move(points), profile, surveyPath, error);
+    if (warnings && !damaged.empty())
+        warnings->push_back(DamagedLinesText("The track profile " + ShownPath(profilePath), damaged,
+                                             "has no kilometre before the landmark's name; such lines are left out"));
+    return BuildRoute(std::move(points), profile, ShownPath(surveyPath), error);
 }
 
 int NextSegmentIndex(int index)

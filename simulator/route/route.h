@@ -79,9 +79,13 @@ struct TRouteState {
 TRouteState& Route();
 
 // Reads root "\routes\landmarks.txt", the survey and the track profile; false with a message
-// naming the file when one is missing, unreadable, too short or too long.
-bool LoadRouteSurvey(const std::string& root, std::string* error);
-bool LoadLandmarks(const std::string& root, std::string* error);
+// naming the file when one is missing, unreadable, too short or too long. Damaged lines of the
+// landmarks file and the profile do not stop the route: each file with such lines adds one
+// warning that names it and its first damaged line.
+bool LoadRouteSurvey(const std::string& root, std::string* error,
+                     std::vector<std::string>* warnings = nullptr);
+bool LoadLandmarks(const std::string& root, std::string* error,
+                   std::vector<std::string>* warnings = nullptr);
 // Builds segments from survey points as read (repeated consecutive points dropped) and profile
 // lines "km name"; false with a message for too few or too many points.
 bool BuildRoute(std::vector<TPoint3> points, const std::vector<std::pair<double, std::string>>& profile,

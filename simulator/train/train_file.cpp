@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/sim_space.h"
+
 std::string TrainSavedMessage(const std::string& name)
 {
     return "Train:  \"" + name + "\"  was saved to disk.";
@@ -27,7 +29,7 @@ bool SaveTrain(const std::string& path, const TConsist& consist, std::string* er
     }
     std::string failure;
     if (plat_write_file(path, bytes.data(), bytes.size(), &failure) != PLAT_WRITE_OK) {
-        *error = "Cannot write " + path + ": " + failure;
+        *error = "Cannot write " + ShownPath(path) + ": " + failure;
         return false;
     }
     return true;
@@ -38,7 +40,7 @@ bool LoadTrain(const std::string& path, TConsist& consist, std::string* error)
     FILE* f = plat_fopen(path, "rb");
     if (!f) {
         if (plat_file_exists(path)) {
-            *error = "Cannot read train file " + path + ": " + std::strerror(errno);
+            *error = "Cannot read train file " + ShownPath(path) + ": " + std::strerror(errno);
             return false;
         }
         ClearConsist(consist);
@@ -53,9 +55,9 @@ bool LoadTrain(const std::string& path, TConsist& consist, std::string* error)
     bool read_error = ferror(f) != 0;
     fclose(f);
 
-    std::string damaged = "Train file " + path + " is damaged: ";
+    std::string damaged = "Train file " + ShownPath(path) + " is damaged: ";
     if (read_error) {
-        *error = "Cannot read train file " + path + ".";
+        *error = "Cannot read train file " + ShownPath(path) + ".";
         return false;
     }
     if (data.empty()) {

@@ -195,7 +195,7 @@ TEST_F(SituationFileTest, AFileThatCannotBeWrittenIsReported)
     fs::create_directories(root / "situations" / "Blocked.txt" / "inside");
     std::string error;
     EXPECT_FALSE(SaveSituation("Blocked", &error));
-    EXPECT_EQ(error, "The situation file \"" + root.string() + "\\situations\\Blocked.txt\" could not be written.");
+    EXPECT_EQ(error, "The situation file \"" + root.string() + "/situations/Blocked.txt\" could not be written.");
     EXPECT_TRUE(fs::is_directory(root / "situations" / "Blocked.txt" / "inside"));
     EXPECT_FALSE(fs::exists(root / "situations" / "Blocked.txt.tmp"));
 }
@@ -204,10 +204,9 @@ TEST_F(SituationFileTest, MissingFileIsReportedAndChangesNothing)
 {
     SetCurrent();
     const pathRec before = SimState.paths;
-    const std::string path = root.string() + "\\situations\\Nowhere.txt";
-    EXPECT_FALSE(LoadSituation(path));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The situation file \"" + path +
-                                                    "\" was not found."}));
+    EXPECT_FALSE(LoadSituation(root.string() + "\\situations\\Nowhere.txt"));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The situation file \"" + root.string() +
+                                                    "/situations/Nowhere.txt\" was not found."}));
     EXPECT_EQ(SimState.paths.route, before.route);
     EXPECT_EQ(SimState.paths.train, before.train);
     EXPECT_EQ(SimState.startSegment, 17);
@@ -219,7 +218,7 @@ TEST_F(SituationFileTest, DamagedFileIsReportedAndChangesNothing)
     std::ofstream(root / "situations" / "Short.txt") << "Tarrow-Venn.dat\n5\n";
     EXPECT_FALSE(LoadSituation(root.string() + "\\situations\\Short.txt"));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The situation file \"" + root.string() +
-                                                    "\\situations\\Short.txt\" cannot be read."}));
+                                                    "/situations/Short.txt\" cannot be read."}));
     EXPECT_EQ(SimState.startSegment, 17);
 }
 

@@ -210,7 +210,7 @@ TEST_F(SoundFx, AMissingSampleIsShownAndSwitchesSoundOff)
     const auto boxes = plat_message_box_records();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Kestrovane");
-    EXPECT_EQ(boxes[0].text, root.string() + "\\sounds\\absent.wav\rError: File not found");
+    EXPECT_EQ(boxes[0].text, root.string() + "/sounds/absent.wav\rError: File not found");
     EXPECT_FALSE(SimState.soundOn);
     EXPECT_FALSE(FSOUND_IsPlaying(chRunning));
     EXPECT_TRUE(FSOUND_IsPlaying(chCompressor));

@@ -401,7 +401,7 @@ TEST_F(CabBindingTest, MissingOrBrokenItemFilesStopTheirType)
     EXPECT_EQ(CabItems.lightCount, 2);
     EXPECT_TRUE(Physics.reverser.name.empty());
     EXPECT_EQ(CabItems.lights[1]->toolTip(), "");  // a stem without "." binds nothing
-    const std::string missing = SimState.paths.root + "\\cab items\\TESTLOCO.absent.cit";
+    const std::string missing = SimState.paths.root + "/cab items/TESTLOCO.absent.cit";
     const std::string broken = SimState.paths.root + "/cab items/TESTLOCO.broken.cit";
     EXPECT_EQ(BoxTexts(), std::vector<std::string>(
                               {"CIT file not found: \r\" " + missing + " \"",

@@ -165,7 +165,7 @@ TEST_F(CabBrowserTest, InsertOfAMissingFileWritesNothing)
     b.model_te->setText("nosuch");
     b.InsertCabItem();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CIT file not found: \r\" " + root.string() +
-                                                   "\\cab items\\RE-RUZ125.nosuch.cit \""});
+                                                   "/cab items/RE-RUZ125.nosuch.cit \""});
     EXPECT_EQ(ReadAll(IniPath("RE-RUZ125")), before);
     EXPECT_EQ(CabItems.gaugeCount, 0);
 }

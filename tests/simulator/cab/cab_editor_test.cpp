@@ -267,7 +267,7 @@ TEST_F(CabEditorTest, MissingPictureKeepsTheItemsOwnOrSaysSo)
     added.bitmap->setText("absent");
     ASSERT_TRUE(ApplySwPushEdit(added, 2));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open file \"" + root.string() +
-                                                   "\\images\\default.bmp\""});
+                                                   "/images/default.bmp\""});
     EXPECT_TRUE(CabItems.pushSwitches[1]->Glyph().isNull());
 }
 

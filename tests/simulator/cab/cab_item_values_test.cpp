@@ -125,7 +125,7 @@ TEST_F(CabItemValuesTest, HostileSizesRefuseTheFile)
         WriteItem("TESTLOCO.item", With(FixtureFile(c.kind), c.property, c.value));
         LoadCabLayout(IniPath("TESTLOCO"));
         EXPECT_EQ(Count(c.kind), 0);
-        const std::string path = SimState.paths.root + "\\cab items\\TESTLOCO.item.cit";
+        const std::string path = SimState.paths.root + "/cab items/TESTLOCO.item.cit";
         EXPECT_EQ(BoxTexts(), std::vector<std::string>({path + "\r" + c.reason}));
         FreeCabItems();
     }

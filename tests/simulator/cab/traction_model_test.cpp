@@ -361,7 +361,7 @@ TEST_F(TractionModelTest, TruncatedOrOversizeCabPictureIsRefused)
          "the picture is 16384 x 16384 pixels, more than 4096 on a side"},
         {"4097 wide", claiming(4097, 10), "the picture is 4097 x 10 pixels, more than 4096 on a side"},
     };
-    const std::string path = SimState.paths.root + "\\traction\\TESTLOCO\\TESTLOCO-cab.jpg";
+    const std::string path = SimState.paths.root + "/traction/TESTLOCO/TESTLOCO-cab.jpg";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(file, std::ios::binary) << c.bytes;

@@ -186,7 +186,7 @@ TEST_F(SelectionFormsTest, MissingSituationKeepsTheTrain)
     ShowSelForm();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>(
                               {"The situation file \"" + root.string() +
-                               "\\situations\\Previous Situation.txt\" was not found."}));
+                               "/situations/Previous Situation.txt\" was not found."}));
     EXPECT_EQ(Consist.count, 1);
 }
 

@@ -100,6 +100,27 @@ TEST_F(TimeFormTest, MissingFileIsSaidAndTheGridStaysEmpty)
     EXPECT_EQ(Cell(f, 0, 0), "");
 }
 
+TEST_F(TimeFormTest, DamagedLinesAreNamedOnceAndLeftOut)
+{
+    const fs::path path = root / "timetable.txt";
+    std::ofstream(path, std::ios::binary) << "0905 Freight\r\n0.5 9 5 Tarrow\r\n\x89PNG\x1a\r\n\r\n"
+                                             "1.5 25 0 Late\r\n2.5 9 15 Venn\r\n1.0 9\r\n";
+    TTimeForm1 f(nullptr, path.string(), 0.0, "09:00:00");
+    const auto boxes = plat_message_box_records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Timetable file: \"" + path.string() + "\" is damaged: line 3 (and 2 more) is not "
+                             "\"km hour minute station\"; such lines are left out.");
+    EXPECT_EQ(Cell(f, 0, 2), "Tarrow");
+    EXPECT_EQ(Cell(f, 1, 2), "Venn");
+    EXPECT_EQ(Cell(f, 2, 2), "");
+
+    plat_message_box_clear_records();
+    std::ofstream(path, std::ios::binary) << "";
+    TTimeForm1 empty(nullptr, path.string(), 0.0, "09:00:00");
+    ASSERT_EQ(plat_message_box_records().size(), 1u);
+    EXPECT_EQ(plat_message_box_records()[0].text, "Timetable file: \"" + path.string() + "\" holds no stops.");
+}
+
 class OptionsFormTest : public TimeFormTest {
 protected:
     void SetUp() override

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../../common/box_texts.h"
 #include "../../common/files.h"
 #include "../../common/recording_engine3d.h"
+#include "app/sim_hooks.h"
 #include "app/sim_state.h"
 #include "route/route.h"
 
@@ -223,10 +225,10 @@ TEST_F(RouteTest, StartAndJumpOffTheLoopAreRefused)
     BuildLoop();
     for (int bad : {-1, 0, 6, 7, 100}) {
         EXPECT_FALSE(PlaceTrainAndScenery(bad, false, nullptr)) << bad;
-        EXPECT_FALSE(JumpToSegment(bad)) << bad;
+        EXPECT_FALSE(Drovik3D::JumpToSegment(bad)) << bad;
     }
     ASSERT_TRUE(PlaceTrainAndScenery(1, false, nullptr));
-    ASSERT_TRUE(JumpToSegment(4));
+    ASSERT_TRUE(Drovik3D::JumpToSegment(4));
     EXPECT_EQ(Route().current.segment.index, 4);
     // Three links on from 4 is 2, recycled at once, so 3 comes next.
     EXPECT_EQ(Route().nextScenerySegment, 3);
@@ -313,35 +315,64 @@ TEST_F(RouteFiles, SurveyProfileAndLandmarksAreRead)
               "profile entry missed at 0.12 km skipped at 0.15 km\n");
 }
 
+TEST_F(RouteFiles, DamagedLandmarkAndProfileLinesAreNamedOnceAFile)
+{
+    std::string survey;
+    for (const TPoint3& p : kLoop)
+        survey += std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) + " 0\n";
+    Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", survey);
+    Write("routes/Tarrow-Venn/track_profile.txt", "0.1 adsign1\n\n\x89PNG\x1a\nkm adsign2\n0.2 adsign3\n");
+    Write("routes/landmarks.txt", "2 adsign1\n\xff\xfe adsign2\n");
+    plat_message_box_clear_records();
+    ASSERT_TRUE(::LoadRouteSurvey());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {"The landmarks file " + root.string() + "/routes/landmarks.txt is damaged: line 2 "
+                               "has no offset in metres before the object's name; 8 m is used.",
+                               "The track profile " + root.string() + "/routes/Tarrow-Venn/track_profile.txt is "
+                               "damaged: line 3 (and 1 more) has no kilometre before the landmark's name; such "
+                               "lines are left out."}));
+    EXPECT_EQ(Route().segments[2].landmark, "adsign1");
+    EXPECT_EQ(Route().segments[4].landmark, "adsign3");
+    ASSERT_EQ(Route().landmarks.size(), 2u);
+    EXPECT_EQ(Route().landmarks[1].offset, 8.0);
+
+    // A whole file reads without a word.
+    Write("routes/Tarrow-Venn/track_profile.txt", "0.1 adsign1\n");
+    Write("routes/landmarks.txt", "2 adsign1\n");
+    plat_message_box_clear_records();
+    ASSERT_TRUE(::LoadRouteSurvey());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(RouteFiles, MissingAndOversizedFilesAreRefused)
 {
     std::string error;
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
-    EXPECT_EQ(error, "The landmarks file " + root.string() + "\\routes\\landmarks.txt could not be read.");
+    EXPECT_EQ(error, "The landmarks file " + root.string() + "/routes/landmarks.txt could not be read.");
 
     std::string many;
     for (int i = 0; i < 51; ++i)
         many += "1 sign" + std::to_string(i) + "\n";
     Write("routes/landmarks.txt", many);
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
-    EXPECT_EQ(error, "The landmarks file " + root.string() + "\\routes\\landmarks.txt has more than 50 lines.");
+    EXPECT_EQ(error, "The landmarks file " + root.string() + "/routes/landmarks.txt has more than 50 lines.");
 
     Write("routes/landmarks.txt", "1 sign\n");
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
-    EXPECT_EQ(error, "The route survey " + root.string() + "\\routes\\Tarrow-Venn\\Tarr_Venn_survey.txt could not be read.");
+    EXPECT_EQ(error, "The route survey " + root.string() + "/routes/Tarrow-Venn/Tarr_Venn_survey.txt could not be read.");
 
     // Four points, one of them repeated: three different, too few for a loop.
     Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", "0 0 0\n0 0 0\n50 0 0\n90 0 0\n");
     Write("routes/Tarrow-Venn/track_profile.txt", "");
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
     EXPECT_EQ(error, "The route survey " + root.string() +
-                         "\\routes\\Tarrow-Venn\\Tarr_Venn_survey.txt has fewer than 8 different points.");
+                         "/routes/Tarrow-Venn/Tarr_Venn_survey.txt has fewer than 8 different points.");
 
     Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", "0 0 0\n1 1\n");
     Write("routes/Tarrow-Venn/track_profile.txt", "");
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
     EXPECT_EQ(error, "Line 2 of the route survey " + root.string() +
-                         "\\routes\\Tarrow-Venn\\Tarr_Venn_survey.txt is not a point.");
+                         "/routes/Tarrow-Venn/Tarr_Venn_survey.txt is not a point.");
     EXPECT_TRUE(Route().segments.empty());
 }
 

@@ -186,7 +186,7 @@ TEST_F(LoadWorldCalls, OptionsFollowTheLoadInOrder)
     SimState.wireFrame = true;
     LoadWorld3D(&panel);
     const std::vector<std::string> expected = {
-        "LoadWorld(/demo\\world\\architype.drovik, /demo\\world\\bitmaps\\)",
+        "LoadWorld(/demo/world/architype.drovik, /demo/world/bitmaps/)",
         "HideLogWindow()",
         "SetFarObjectsColorAccuracy(16)",
         "SetPerspectiveCorrectionAccuracy(100)",
