@@ -1,6 +1,7 @@
 // Writes the demo data set (models, pictures, a train) into the root folder given on the command line.
 #include "bitmap_writer.h"
 #include "demo_cab.h"
+#include "demo_help.h"
 #include "demo_situations.h"
 #include "demo_sounds.h"
 #include "demo_world.h"
@@ -233,7 +234,7 @@ int main(int argc, char** argv)
         write_models(w);
         write_yard(w);
         const bool sounds = WriteDemoSounds(root);
-        const bool situations = WriteDemoScreens(root) && WriteDemoSituations(root);
+        const bool situations = WriteDemoScreens(root) && WriteDemoSituations(root) && WriteDemoHelp(root);
         const bool cab = WriteDemoCab(root, loco.name);
         const bool bitmaps = WriteDemoWorldBitmaps(root);
         const bool route = WriteDemoRoute(root);

@@ -79,6 +79,18 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path))
     }
 }
 
+std::vector<int> TIniFile::DamagedLines() const
+{
+    std::vector<int> damaged;
+    std::string_view name, key, value;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view t = trim(lines_[i]);
+        if (!t.empty() && t.front() != ';' && !section_header(t, &name) && !key_line(t, &key, &value))
+            damaged.push_back(int(i) + 1);
+    }
+    return damaged;
+}
+
 int TIniFile::FindSection(std::string_view section) const
 {
     std::string_view name;

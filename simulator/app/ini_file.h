@@ -23,6 +23,9 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
     // The "key=value" lines of a section in file order (comments and blank lines skipped).
     std::vector<std::string> ReadSectionValues(std::string_view section) const;
+    // The numbers (from 1) of the lines that are no section header, "key=value" line, comment
+    // or blank line: what a damaged file holds.
+    std::vector<int> DamagedLines() const;
 
     // Replaces the key's line, or adds it at the end of its section, or adds the section at
     // the end of the file; then writes the file (temp file beside it, renamed over it).

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     plat_message_box_set_handler(QtMessageBox);
     plat_card_dialog_set_handler(CardDriverDialog);
     TVaruRor window;
-    window.FormCreate();
+    if (!window.FormCreate())
+        return 0;
     window.show();
     return app.exec();
 }

@@ -17,12 +17,15 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <random>
 #include <utility>
 
+#include "app/data_root.h"
+#include "app/info_box.h"
 #include "app/qt_message_box.h"
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
@@ -38,7 +41,9 @@
 
 namespace {
 
-constexpr const char* kHelpFile = "./Help/Kestrovane.HLP";
+constexpr int kInfoBoxWidth = 120;
+// The help is an HTML page in place of a Windows Help file: any desktop opens it.
+constexpr const char* kHelpFile = "./Help/Kestrovane.html";
 
 void ShowError(const std::string& text)
 {
@@ -111,7 +116,7 @@ TVaruRor::TVaruRor(QWidget* parent) : QMainWindow(parent)
 
     InfoBoxLabel1 = new QLabel(cab_bkgd);
     InfoBoxLabel1->setObjectName("InfoBoxLabel1");
-    InfoBoxLabel1->setGeometry(599, 0, 120, 218);
+    InfoBoxLabel1->setGeometry(599, 0, kInfoBoxWidth, 218);
     InfoBoxLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     InfoBoxLabel1->setStyleSheet("color: yellow; background: transparent;");
 
@@ -186,8 +191,11 @@ void TVaruRor::CreateMenus()
         object->setObjectName(name);
 }
 
-void TVaruRor::FormCreate()
+bool TVaruRor::FormCreate()
 {
+    const std::string root = QFile::encodeName(QDir::currentPath()).toStdString();
+    if (MissingDataFolders(root).empty() && !ClaimDataRoot(root))
+        return false;
     ShowSelForm();
     SetupDriveMode();
     OpenRouteDebugFile();
@@ -197,6 +205,7 @@ void TVaruRor::FormCreate()
     SimState.soundOn = sound;
     SimState.view3D = true;
     SimState.card3D = true;
+    return true;
 }
 
 void TVaruRor::SetStatusCaption(const char* suffix)
@@ -317,11 +326,35 @@ void TVaruRor::SecondTimerWork()
         SoundAvailable = false;
 }
 
-void TVaruRor::ShowInfoBox(const std::string& text)
+namespace {
+
+QString InfoBoxShownText(const std::string& text)
 {
     QString shown = QString::fromLatin1(text);
     shown.replace('\r', '\n');
-    InfoBoxLabel1->setText(shown);
+    return shown;
+}
+
+}  // namespace
+
+void TVaruRor::ShowInfoBox(const std::string& text)
+{
+    InfoBoxLabel1->setText(InfoBoxShownText(text));
+}
+
+void TVaruRor::PlaceThreeDPanel(int left, int top, int width, int height)
+{
+    ThreeDPanel->setGeometry(left, top, width, height);
+    // As high as the label needs for the text it shows.
+    const QMargins margins = InfoBoxLabel1->contentsMargins();
+    const int whole = InfoBoxLabel1->fontMetrics()
+                          .boundingRect(QRect(0, 0, kInfoBoxWidth, kCabHeight), Qt::AlignLeft | Qt::AlignTop,
+                                        InfoBoxShownText(InfoBoxText(TInfoBoxValues{})))
+                          .height() +
+                      margins.top() + margins.bottom() + 2 * InfoBoxLabel1->margin();
+    const int boxHeight = std::min(std::max(height, whole), kCabHeight);
+    const long boxLeft = std::clamp(long(left) + width + 20, 0L, long(kCabWidth - kInfoBoxWidth));
+    InfoBoxLabel1->setGeometry(int(boxLeft), std::clamp(top, 0, kCabHeight - boxHeight), kInfoBoxWidth, boxHeight);
 }
 
 void TVaruRor::Jumpto1Click()
@@ -465,4 +498,5 @@ void TVaruRor::FormClose()
     if (!SaveSituation("Previous Situation", &error))
         std::fprintf(stderr, "Kestrovane: %s\n", error.c_str());
     CloseRouteDebugFile();
+    ReleaseDataRoot();
 }

@@ -22,8 +22,9 @@ public:
     explicit TVaruRor(QWidget* parent = nullptr);
     ~TVaruRor() override;
 
-    // Start-up after construction: first screen, drive mode, route debug file, sound.
-    void FormCreate();
+    // Start-up after construction: first screen, drive mode, route debug file, sound. False
+    // when the user chose to quit because another Kestrovane works on the same data.
+    bool FormCreate();
 
     void StartStopSim();
     void HiResTimer1Timer();
@@ -32,6 +33,9 @@ public:
     void SecondTimerWork();
     // Writes the information box text (lines ended by "\r"); GUI thread only.
     void ShowInfoBox(const std::string& text);
+    // Puts the 3D panel there and the information box, 120 wide, 20 pixels to its right at its
+    // top and height; the box grows to show every line and moves in to stay inside the window.
+    void PlaceThreeDPanel(int left, int top, int width, int height);
     void Jumpto1Click();
     // Jumps to the segment typed in the "Jump to" dialog; false (with a message) when the
     // text is not a segment number between 3 and the last segment.

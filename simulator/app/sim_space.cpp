@@ -224,10 +224,18 @@ bool LoadSituation(const std::string& path)
         ShowMessage("The situation file \"" + ShownPath(path) + "\" cannot be read.");
         return false;
     }
+    std::string route;
+    {
+        std::lock_guard guard(SimLock);
+        route = RouteFilePath(SimState.paths.root, s.routeName);
+    }
+    if (!plat_file_exists(route))
+        ShowMessage("The route file \"" + ShownPath(route) + "\" was not found: this situation cannot be saved "
+                    "until it is back.");
     std::lock_guard guard(SimLock);
     pathRec& p = SimState.paths;
     p.situation = path;
-    p.route = RouteFilePath(p.root, s.routeName);
+    p.route = route;
     p.timetable = TimetablePath(p.root, s.routeName, s.timetableFile);
     p.train = TrainFilePath(p.root, s.trainFile);
     SimState.trainName = WithoutExtension(s.trainFile);

@@ -265,8 +265,7 @@ bool SaveItem(const std::string& key, const QWidget& item, const CitFile& file,
                            stem + ", " + std::to_string(item.y()) + ":" +
                                std::to_string(item.x())))
         return false;
-    // An unchanged name stays as it is written, or unwritten.
-    if (imageName && *imageName != ReadItemBitmapName(key))
+    if (imageName)
         WriteItemBitmapName(key, *imageName);
     return true;
 }

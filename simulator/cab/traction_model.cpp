@@ -178,10 +178,8 @@ bool ReadTractionIni(const std::string& iniPath)
     TTractionSettings s;
     if (!ReadTractionSettings(ini, &s))
         return false;
-    if (VaruRor) {
-        VaruRor->ThreeDPanel->setGeometry(s.left, s.top, s.width, s.height);
-        VaruRor->InfoBoxLabel1->setGeometry(s.left + s.width + 20, s.top, 120, s.height);
-    }
+    if (VaruRor)
+        VaruRor->PlaceThreeDPanel(s.left, s.top, s.width, s.height);
     std::lock_guard guard(SimLock);
     EpBrake = s.brakeType == "ep";
     TractionType = TractionTypeCode(s.tractionType, TractionType);
@@ -222,13 +220,24 @@ void SaveItemPosition(const std::string& key, int left, int top)
 void WriteItemBitmapName(const std::string& itemName, const std::string& imageName)
 {
     TIniFile list(CabItemList());
+    // An unchanged name stays as it is written, or unwritten.
+    if (list.ReadString("filenames", itemName, "default") == imageName)
+        return;
     if (!list.WriteString("filenames", itemName, imageName))
         ShowMessage(ShownPath(CabItemList()) + "\r" + "Error: cannot write the file.");
 }
 
 std::string ReadItemBitmapName(const std::string& itemName)
 {
-    return TIniFile(CabItemList()).ReadString("filenames", itemName, "default");
+    const TIniFile list(CabItemList());
+    const std::vector<int> damaged = list.DamagedLines();
+    if (!damaged.empty())
+        ShowMessage(DamagedLinesText("The cab item list " + ShownPath(CabItemList()), damaged,
+                                     "is no \"item=image\" line; such lines are left out"));
+    else if (plat_file_exists(CabItemList()) && !list.SectionExists("filenames"))
+        ShowMessage("The cab item list " + ShownPath(CabItemList()) +
+                    " has no [filenames] section: every item shows the image \"default\".");
+    return list.ReadString("filenames", itemName, "default");
 }
 
 bool LoadCabItem(const std::string& typeWord, int n)
@@ -412,6 +421,11 @@ void SetupDriveMode()
     }
     RefreshInfoBox();
     SetInitialLevers();
+    // The gauges, lights and clock show the new run at once, not the last one until a start.
+    HeldMessages held;
+    std::lock_guard guard(SimLock);
+    ShowSimClock();
+    UpdateCabItems();
 }
 
 void ShowPhysicsForm()

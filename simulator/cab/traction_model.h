@@ -56,7 +56,9 @@ bool ReadTractionIni(const std::string& iniPath);
 bool WriteCabLayoutKey(const std::string& iniPath, const std::string& key,
                        const std::string& value);
 void SaveItemPosition(const std::string& key, int left, int top);
+// Writes an item's image name to the cab item list unless the list holds that name already.
 void WriteItemBitmapName(const std::string& itemName, const std::string& imageName);
+// The item's image name ("default" when the list has none); a damaged list is said in a box.
 std::string ReadItemBitmapName(const std::string& itemName);
 bool LoadCabItem(const std::string& typeWord, int n);
 void LoadCabLayout(const std::string& iniPath);

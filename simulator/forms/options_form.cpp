@@ -226,10 +226,8 @@ bool TOptionsForm::ApplyUnderLock(const std::string& tractionIni, bool running)
     const int left = EditValue(left_te);
     const int height = EditValue(height_te);
     const int width = EditValue(width_te);
-    if (VaruRor) {
-        VaruRor->ThreeDPanel->setGeometry(left, top, width, height);
-        VaruRor->InfoBoxLabel1->setGeometry(left + width + 20, top, 120, height);
-    }
+    if (VaruRor)
+        VaruRor->PlaceThreeDPanel(left, top, width, height);
     if (!tractionIni.empty()) {
         TIniFile ini(tractionIni);
         ini.WriteInteger("cab layout", "3d_top", top);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/data_root.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
@@ -86,9 +87,12 @@ void ShowPicture(QLabel* label, const std::string& path)
     label->setPixmap(QPixmap::fromImage(image));
 }
 
-// Reads a train file into the consist; a damaged file is shown and changes nothing.
+// Reads a train file into the consist; a damaged file is shown and changes nothing, a missing
+// one is shown and leaves no train.
 bool ReadTrain(const std::string& path)
 {
+    if (!plat_file_exists(path))
+        ShowMessage("The train file \"" + ShownPath(path) + "\" was not found: there is no train to drive.");
     TConsist train;
     std::string error;
     if (!LoadTrain(path, train, &error)) {
@@ -155,6 +159,13 @@ TSelForm::TSelForm(QWidget* parent) : QDialog(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Image1);
 
+    NoDataLabel = new QLabel(Image1);
+    NoDataLabel->setObjectName("NoDataLabel");
+    NoDataLabel->setWordWrap(true);
+    NoDataLabel->setAlignment(Qt::AlignCenter);
+    NoDataLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoDataLabel->setStyleSheet("color: white; background: rgb(90, 20, 20); padding: 12px; font-size: 14pt;");
+    NoDataLabel->hide();
     ComboBox1 = new QComboBox(Image1);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setPlaceholderText("Previous Situation");
@@ -171,7 +182,9 @@ TSelForm::TSelForm(QWidget* parent) : QDialog(parent)
     row->addWidget(NewButton);
     row->addStretch();
     auto* inner = new QVBoxLayout(Image1);
-    inner->addStretch(3);
+    inner->addStretch(2);
+    inner->addWidget(NoDataLabel);
+    inner->addStretch(1);
     inner->addLayout(row);
     inner->addStretch(1);
 
@@ -207,6 +220,10 @@ void TSelForm::FormShow()
     }
     FillBox(ComboBox1, ListFiles(root + "\\situations"));
     ShowPicture(Image1, root + "\\images\\first_scrn.jpg");
+    // Started elsewhere than in its data folder, the screen says where it looked and what for.
+    const std::vector<std::string> missing = MissingDataFolders(root);
+    NoDataLabel->setText(QString::fromLocal8Bit(NoDataText(root, missing)));
+    NoDataLabel->setVisible(!missing.empty());
     QDir::setCurrent(QFile::decodeName(root.c_str()));
 }
 

@@ -33,6 +33,7 @@ public:
     void ComboBox1Exit();
 
     QLabel* Image1;
+    QLabel* NoDataLabel;  // shown when the working folder holds no simulator data
     QComboBox* ComboBox1;
     QPushButton* LoadButton;  // modal result mrYes, default
     QPushButton* NewButton;   // modal result mrNo, also Escape

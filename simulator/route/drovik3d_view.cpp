@@ -76,10 +76,12 @@ void LoadWorld3D(QWidget* panel)
     TEngine3D& e = Engine3D();
     SimState.engineStarted = true;
     const std::string root = SimState.paths.root;
-    Drovik3D::Route().worldObjects = e.LoadWorld(ShownPath(root + "\\world\\architype.drovik"),
-                                                     ShownPath(root + "\\world\\bitmaps\\")) == 0;
+    const std::string world = ShownPath(root + "\\world\\architype.drovik");
+    Drovik3D::Route().worldObjects = e.LoadWorld(world, ShownPath(root + "\\world\\bitmaps\\")) == 0;
     if (!Drovik3D::Route().worldObjects) {
         ShowMessage("Failed to load, aborting 3D world.\r\nLook at error.log to see why");
+        if (auto* label = qobject_cast<QLabel*>(panel))
+            label->setText(QString::fromLocal8Bit("No 3D world: " + world + " did not load.\nLook at error.log to see why."));
         SimState.view3D = false;
         SimState.card3D = false;
         return;

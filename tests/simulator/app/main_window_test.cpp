@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, MissingHelpFileIsReported)
 {
     TVaruRor w;
     w.KestrovaneHelp1Click();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The help file ./Help/Kestrovane.HLP was not found."}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The help file ./Help/Kestrovane.html was not found."}));
 }
 
 TEST_F(MainWindowTest, ZoomKeysChangeTheStoredZoom)

@@ -9,6 +9,7 @@
 
 #include "app/ini_file.h"
 #include "app/main_window.h"
+#include "app/sim_hooks.h"
 #include "app/sim_state.h"
 #include "cab/cab_item_files.h"
 #include "cab/cab_items.h"
@@ -16,6 +17,7 @@
 #include "cab_fixture.h"
 #include "train/brake.h"
 #include "train/physics.h"
+#include "train/vehicle.h"
 
 namespace {
 
@@ -108,6 +110,29 @@ TEST_F(CabBindingTest, GaugesShowTheirSlotsAfterTheUpdate)
     EXPECT_EQ(CabItems.gauges[0]->Progress(), 43);
     EXPECT_EQ(CabItems.gauges[1]->Progress(), 160);
     EXPECT_DOUBLE_EQ(Physics.speed.value, 42.6);  // shown, not read back
+}
+
+// Load Situation while stopped: the cab shows the new situation's values before "Start Sim".
+TEST_F(CabBindingTest, DriveModeShowsTheNewRunOnTheCabAtOnce)
+{
+    LoadStandard();
+    Consist.count = 1;
+    Consist.recs[0].name = "TESTLOCO";
+    Physics.speed.value = 42.6;
+    SimState.clock = (17 * 60 + 5) / 1440.0;
+    UpdateCabItems();
+    ShowSimClock();
+    ASSERT_EQ(CabItems.gauges[0]->Progress(), 43);
+    const QLabel* clock = window->findChild<QLabel*>("digital_clock");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_EQ(clock->text(), "17:05:00");
+
+    SimState.startHour = 7;  // the loaded situation's start
+    SimState.startMinute = 30;
+    SetupDriveMode();
+    EXPECT_EQ(CabItems.gauges[0]->Progress(), 0);
+    EXPECT_EQ(clock->text(), "07:30:00");
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(CabBindingTest, SwitchesAreReadIntoTheirSlots)

@@ -130,6 +130,30 @@ TEST_F(CabEditorTest, ChangedGaugeFillsAppliesAndReadsBack)
     EXPECT_EQ(read.BackBitmap().pixel(1, 1) & 0xFFFFFF, 0x123456u);
 }
 
+// A damaged cab item list is named once when an editor opens; the item shows "default".
+TEST_F(CabEditorTest, DamagedCabItemListIsNamedWhenAnEditorOpens)
+{
+    const std::string list = root.string() + "/cab items/filenames.txt";
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"[filenames]\r\n\x89PNG\x1a\r\ngauge1=dial\r\n\x01\x02\r\n",
+         "The cab item list " + list + " is damaged: line 2 (and 1 more) is no \"item=image\" line; such "
+         "lines are left out."},
+        {"gauge1=dial\r\n", "The cab item list " + list + " has no [filenames] section: every item shows the "
+                              "image \"default\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(root / "cab items" / "filenames.txt", std::ios::binary) << c.text;
+        plat_message_box_clear_records();
+        TGaugeEditForm form;
+        FillGaugeEdit(form, 1);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+    }
+}
+
 // A new range starting at or above the old maximum is set whole, not cut by the old one.
 TEST_F(CabEditorTest, LeverRangeAboveTheOldOneGoesThrough)
 {

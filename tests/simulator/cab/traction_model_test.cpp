@@ -89,7 +89,10 @@ TEST_F(TractionModelTest, IniPlacesThePanelAndSetsTheModel)
              "[sound]\r\nrun1=electric.wav\r\n");
     ASSERT_TRUE(ReadTractionIni(IniPath("TESTLOCO")));
     EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(30, 20, 400, 150));
-    EXPECT_EQ(window->InfoBoxLabel1->geometry(), QRect(450, 20, 120, 150));
+    // Beside the panel at its top; a panel too low for every line of the box does not cut it.
+    EXPECT_EQ(window->InfoBoxLabel1->pos(), QPoint(450, 20));
+    EXPECT_EQ(window->InfoBoxLabel1->width(), 120);
+    EXPECT_GE(window->InfoBoxLabel1->height(), 150);
     EXPECT_TRUE(EpBrake);
     EXPECT_EQ(TractionType, ttSUB);
     EXPECT_EQ(SoundRunFile, "electric.wav");

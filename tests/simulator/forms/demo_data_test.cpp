@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QTextBrowser>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,8 @@
 
 #include "cab/cab_picture.h"
 #include "app/ini_file.h"
+#include "app/main_window.h"
+#include "demo_help.h"
 #include "demo_situations.h"
 #include "demo_sounds.h"
 #include "forms/selection_forms.h"
@@ -32,7 +37,7 @@ protected:
         root = new fs::path(fs::path(DROVIK_TEST_BINARY_DIR) / "demo_root");
         fs::remove_all(*root);
         written = WriteDemoSounds(root->string()) && WriteDemoScreens(root->string()) &&
-                  WriteDemoSituations(root->string());
+                  WriteDemoSituations(root->string()) && WriteDemoHelp(root->string());
         TConsist train;
         ClearConsist(train);
         TVehicleRec loco;
@@ -112,6 +117,28 @@ TEST_F(DemoDataTest, NewSituationOffersTheRouteAndItsTimetableFirst)
     EXPECT_EQ(form.RouteBox->currentText().toStdString(), kDemoRoute);
     EXPECT_EQ(form.WorkBox->currentText().toStdString(), kDemoTimetable);
     EXPECT_EQ(form.TrainBox->count(), 1);
+}
+
+// Help > Kestrovane Help hands the demo's HTML page to the desktop, here a browser standing in
+// for it.
+TEST_F(DemoDataTest, HelpMenuOpensTheDemoHelpPage)
+{
+    const QString savedDir = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(root->string()));
+    QTextBrowser desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "setSource");
+    {
+        TVaruRor w;
+        w.KestrovaneHelp1->trigger();
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    QDir::setCurrent(savedDir);
+    EXPECT_TRUE(plat_message_box_records().empty());
+    EXPECT_EQ(desktop.source(), QUrl::fromLocalFile(QString::fromStdString((*root / "Help" / "Kestrovane.html").string())));
+    EXPECT_EQ(desktop.documentTitle(), "Kestrovane Help");
+    const QString text = desktop.toPlainText();
+    for (const char* heading : {"Levers", "Reverser at a stand", "Keys", "Editor mode"})
+        EXPECT_TRUE(text.contains(heading)) << heading;
 }
 
 TEST_F(DemoDataTest, ScreenPicturesDecode)

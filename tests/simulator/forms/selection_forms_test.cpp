@@ -113,6 +113,47 @@ protected:
     QString saved;
 };
 
+// A situation whose train or route file is missing loads, and says which file is missing.
+TEST_F(SelectionFormsTest, MissingTrainAndRouteFilesOfASituationAreNamed)
+{
+    fs::remove(root / "rail yard" / "Demo Freight.trn");
+    fs::remove(root / "routes" / "Tarrow-Venn" / "Tarrow-Venn.dat");
+    AddVehicle(Consist, 0, Vehicle("RE-RUZ125", 1, 88, 19.5));
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ShowSelForm();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {"The route file \"" + root.string() + "/routes/Tarrow-Venn/Tarrow-Venn.dat\" was not "
+                               "found: this situation cannot be saved until it is back.",
+                               "The train file \"" + root.string() + "/rail yard/Demo Freight.trn\" was not found: "
+                               "there is no train to drive."}));
+    EXPECT_EQ(SimState.startSegment, 5);
+    EXPECT_EQ(Consist.count, 0);
+}
+
+TEST_F(SelectionFormsTest, OutsideItsDataTheFirstScreenSaysWhereItLookedAndWhatFor)
+{
+    TSelForm form;
+    form.FormShow();
+    EXPECT_TRUE(form.NoDataLabel->isVisibleTo(&form));
+    EXPECT_EQ(form.NoDataLabel->text().toStdString(),
+              "Kestrovane looked for its data in " + root.string() + " and did not find the folders "
+              "\"cab items\", \"images\", \"sounds\", \"traction\" and \"world\" there.\n"
+              "Start it in its data folder: scripts/run builds the demo data in build/release/demo-root "
+              "and starts Kestrovane there.");
+
+    for (const char* folder : {"Cab Items", "images", "sounds", "traction"})
+        fs::create_directories(root / folder);
+    form.FormShow();
+    EXPECT_EQ(form.NoDataLabel->text().toStdString(),
+              "Kestrovane looked for its data in " + root.string() + " and did not find the folder "
+              "\"world\" there.\nStart it in its data folder: scripts/run builds the demo data in "
+              "build/release/demo-root and starts Kestrovane there.");
+
+    fs::create_directories(root / "world");
+    form.FormShow();
+    EXPECT_FALSE(form.NoDataLabel->isVisibleTo(&form));
+}
+
 TEST_F(SelectionFormsTest, ListingsInAFixedOrder)
 {
     const fs::path folder = root / "listing";

@@ -19,6 +19,7 @@
 
 #include "../../common/files.h"
 #include "../../common/recording_engine3d.h"
+#include "app/info_box.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -237,6 +238,32 @@ TEST_F(OptionsFormTest, ApplyInOrderWithTheEngineOnlyWhileRunning)
                                                "Use3DCardDetailed(2, 0, 0, 0, 0, 0)", "HideLogWindow()"}
                     : std::vector<std::string>{};
         EXPECT_EQ(engine.calls, expected);
+    }
+}
+
+// A low or wide 3D window keeps the information box whole and inside the cab window.
+TEST_F(OptionsFormTest, TheInformationBoxStaysWholeAndInsideTheWindow)
+{
+    window->ShowInfoBox(InfoBoxText(TInfoBoxValues{}));
+    const int textHeight = window->InfoBoxLabel1->sizeHint().height();
+    const struct {
+        const char *top, *left, *width, *height;
+    } cases[] = {{"10", "10", "400", "150"}, {"0", "0", "793", "218"}, {"400", "0", "300", "124"},
+                 {"0", "600", "193", "20"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height + " at " + c.left + ", " + c.top);
+        TOptionsForm f(window);
+        f.FillOptionsForm(false);
+        f.top_te->setText(c.top);
+        f.left_te->setText(c.left);
+        f.width_te->setText(c.width);
+        f.height_te->setText(c.height);
+        std::string error;
+        ASSERT_TRUE(f.ApplyOptions("", false, &error)) << error;
+        const QRect box = window->InfoBoxLabel1->geometry();
+        EXPECT_EQ(box.width(), 120);
+        EXPECT_GE(box.height(), textHeight);
+        EXPECT_TRUE(window->cab_bkgd->rect().contains(box)) << box.x() << ", " << box.y();
     }
 }
 

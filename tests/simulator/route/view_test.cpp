@@ -230,6 +230,7 @@ TEST_F(LoadWorldCalls, AFailedLoadTurnsTheViewAndTheCardOff)
     const auto boxes = plat_message_box_records();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Failed to load, aborting 3D world.\r\nLook at error.log to see why");
+    EXPECT_EQ(panel.text(), "No 3D world: /demo/world/architype.drovik did not load.\nLook at error.log to see why.");
 }
 
 }  // namespace

@@ -495,7 +495,7 @@ TEST_F(YardTest, OkRefusesANameTheTrainCannotBeSavedUnder)
         {"   ", "Train Name may not be empty: the train is saved under it."},
         {"a/b", "Enter a train name without \"\\\" or \"/\"."},
         {"a\\b", "Enter a train name without \"\\\" or \"/\"."},
-        {tooLong, "Cannot write " + Root() + "\\rail yard\\" + tooLong + ".trn: File name too long"},
+        {tooLong, "Cannot write " + Root() + "/rail yard/" + tooLong + ".trn: File name too long"},
     };
     for (const TYardSave when : {TYardSave::WhenChecked, TYardSave::Always}) {
         for (const auto& c : cases) {
