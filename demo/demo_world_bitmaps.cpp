@@ -112,9 +112,10 @@ Rgb ground(int x, int y)
 
 Rgb sky(int x, int y)
 {
-    // Deep blue at the top to pale at the horizon, with soft clouds that wrap around.
+    // Deep blue at the top to the world's atmosphere colour (170, 190, 215) at the horizon, where
+    // the fogged distance meets it, with soft clouds that wrap around.
     const double t = y / 255.0;
-    Rgb c{static_cast<int>(70 + 130 * t), static_cast<int>(110 + 110 * t), static_cast<int>(200 + 45 * t)};
+    Rgb c{static_cast<int>(70 + 100 * t), static_cast<int>(110 + 80 * t), static_cast<int>(200 + 15 * t)};
     const double cloud = std::sin(x * 2 * 3.14159265 / 1024 * 5) * std::sin(y * 0.05 + x * 0.01);
     if (cloud > 0.55 && y < 180) c = {235, 235, 240};
     return c;

@@ -65,7 +65,7 @@ std::string convert_jpeg(const char* file, scratch_file& scratch) {
     char* data = nullptr;
     int size = 0;
     if (file_to_memory(file, &data, &size) != 0) return "";
-    uint8_t* image = jpeg_to_winbmp(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size), 0);
+    uint8_t* image = jpeg_to_winbmp(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size), 0, file);
     engine_free(data);
     if (!image) return "";
     bool is_private = false;

@@ -91,7 +91,7 @@ plat_surface* load_picture_file(const char* file_name) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     uint8_t* image = nullptr;
     if (ends_with_jpg(file_name)) {
-        image = jpeg_to_winbmp(bytes, static_cast<size_t>(size), 0);
+        image = jpeg_to_winbmp(bytes, static_cast<size_t>(size), 0, file_name);
         if (!image) refuse_picture(plat_format(texts::picture_not_jpeg, file_name));
     } else {
         winbmp_status status = winbmp_status::unreadable;

@@ -86,6 +86,7 @@ void LoadWorld3D(QWidget* panel)
         SimState.card3D = false;
         return;
     }
+    e.UseWorldSky();
     e.HideLogWindow();
     e.SetFarObjectsColorAccuracy(16);
     e.SetPerspectiveCorrectionAccuracy(100.0);

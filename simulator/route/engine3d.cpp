@@ -10,6 +10,13 @@ public:
         return Drovik_engine_load_world(world.c_str(), world.c_str(), bitmaps.c_str(), 0);
     }
     void HideLogWindow() override { Drovik_engine_hide_log_window(); }
+    void UseWorldSky() override
+    {
+        if (Drovik_background_get_current_background())
+            return;
+        if (DROVIK_HANDLE sky = Drovik_background_get_first_background())
+            Drovik_background_use(sky);
+    }
     void SetFarObjectsColorAccuracy(int a) override { Drovik_engine_set_far_objects_color_accuracy(a); }
     void SetPerspectiveCorrectionAccuracy(double a) override { Drovik_engine_set_perspective_correction_accuracy(a); }
     void UseZBuffer(int on) override { Drovik_engine_use_zbuffer(on); }

@@ -13,6 +13,9 @@ public:
     // World and rendering options.
     virtual int LoadWorld(const std::string& worldFile, const std::string& bitmapsFolder) = 0;
     virtual void HideLogWindow() = 0;
+    // A world file's sky is not drawn until it is made the current background: the first sky of
+    // the world becomes current unless one is already.
+    virtual void UseWorldSky() = 0;
     virtual void SetFarObjectsColorAccuracy(int accuracy) = 0;
     virtual void SetPerspectiveCorrectionAccuracy(double accuracy) = 0;
     virtual void UseZBuffer(int on) = 0;

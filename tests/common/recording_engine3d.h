@@ -43,6 +43,7 @@ public:
         return loadResult;
     }
     void HideLogWindow() override { Record("HideLogWindow()"); }
+    void UseWorldSky() override { Record("UseWorldSky()"); }
     void SetFarObjectsColorAccuracy(int a) override { Record(plat_format("SetFarObjectsColorAccuracy(%d)", a)); }
     void SetPerspectiveCorrectionAccuracy(double a) override
     {

@@ -31,6 +31,7 @@ struct jpeg_guard {
     unsigned char* compressed;  // libjpeg's output buffer
     void (*emit_standard)(j_common_ptr, int);
     bool damaged;               // a warning said pixels were lost: missing or corrupt data
+    const char* source;         // the file the data came from, named in every message; may be null
 };
 
 // Warnings after which libjpeg goes on with made-up pixels (grey, or the last good row).
@@ -47,11 +48,17 @@ bool loses_pixels(int code) {
     }
 }
 
+// "<file>: <libjpeg's message>", or the message alone when the file is not known.
+std::string named_message(const jpeg_guard* guard, const char* message) {
+    return guard->source ? std::string(guard->source) + ": " + message : std::string(message);
+}
+
 void output_message(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX > 200 ? JMSG_LENGTH_MAX : 200];
     (*info->err->format_message)(info, text);
-    engine_log_printf("%s\n", text);
-    plat_message_box("JPEG Error", text, PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
+    const std::string named = named_message(reinterpret_cast<const jpeg_guard*>(info->err), text);
+    engine_log_printf("%s\n", named.c_str());
+    plat_message_box("JPEG Error", named.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
 }
 
 [[noreturn]] void error_exit(j_common_ptr info) {
@@ -66,7 +73,7 @@ void emit_message(j_common_ptr info, int level) {
     guard->emit_standard(info, level);
 }
 
-void guard_init(jpeg_guard* guard) {
+void guard_init(jpeg_guard* guard, const char* source = nullptr) {
     jpeg_std_error(&guard->manager);
     guard->emit_standard = guard->manager.emit_message;
     guard->manager.error_exit = error_exit;
@@ -75,6 +82,7 @@ void guard_init(jpeg_guard* guard) {
     guard->image = nullptr;
     guard->compressed = nullptr;
     guard->damaged = false;
+    guard->source = source;
 }
 
 bool ends_with(const char* path, const char* suffix) {
@@ -99,7 +107,7 @@ void decode(jpeg_decompress_struct* info, jpeg_guard* guard, const uint8_t* data
         const std::string text = plat_format(jpeg_texts::too_large, info->image_width, info->image_height,
                                              static_cast<long long>(cap));
         report_error(1, text.c_str());
-        plat_message_box("JPEG Error", text.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
+        plat_message_box("JPEG Error", named_message(guard, text.c_str()).c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
         jpeg_destroy_decompress(info);
         return;
     }
@@ -163,11 +171,11 @@ void encode(jpeg_compress_struct* info, jpeg_guard* guard, const uint8_t* image,
 
 }  // namespace
 
-uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels) {
+uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels, const char* source) {
     if (!data || size == 0) return nullptr;
     jpeg_decompress_struct info;
     jpeg_guard guard;
-    guard_init(&guard);
+    guard_init(&guard, source);
     info.err = &guard.manager;
     if (setjmp(guard.jump)) {
         engine_free(guard.image);
@@ -210,7 +218,7 @@ int jpg2bmp(const char* path) {
     char* data = nullptr;
     int size = 0;
     if (file_to_memory(path, &data, &size) != 0) return -1;
-    uint8_t* image = jpeg_to_winbmp(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size), 0);
+    uint8_t* image = jpeg_to_winbmp(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size), 0, path);
     engine_free(data);
     if (!image) return -1;
     const int result = winbmp_save_to_file(with_suffix(path, "bmp").c_str(), image);

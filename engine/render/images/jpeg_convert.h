@@ -10,8 +10,8 @@ inline constexpr int64_t jpeg_max_pixels = 4096 * 4096;
 // Decodes a JPEG file image to an 8-bit, 256-colour bitmap image without smoothing; images of more
 // than max_pixels pixels (0: jpeg_max_pixels, never more) are refused, and so are files whose
 // data ends early or is corrupt (libjpeg would fill the lost pixels). NULL after a report and a
-// "JPEG Error" box.
-uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels);
+// "JPEG Error" box, which names the source file when one is given.
+uint8_t* jpeg_to_winbmp(const uint8_t* data, size_t size, int64_t max_pixels, const char* source = nullptr);
 // Encodes a bitmap image (8 or 24 bits) at quality 75 with the float DCT and optimised coding.
 int winbmp_to_jpeg(const uint8_t* image, std::vector<uint8_t>* out);
 // path must end in "jpg" (any case); writes the path ending in "bmp". 0 or -1.

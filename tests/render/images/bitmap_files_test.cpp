@@ -355,6 +355,7 @@ TEST_F(BitmapTest, CorruptJpegFailsWithABox) {
     const auto boxes = plat_message_box_records();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().caption, "JPEG Error");
+    EXPECT_EQ(boxes.back().text.rfind("bad.jpg: ", 0), 0u) << boxes.back().text;
 }
 
 TEST_F(BitmapTest, MalformedJpegInputsAreRefused) {

@@ -169,7 +169,7 @@ TEST_F(BitmapTableTest, DamagedJpegLeavesTheConvertedBitmapAndItsCache) {
     const auto boxes = plat_message_box_records();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "JPEG Error");
-    EXPECT_EQ(boxes[0].text, "Premature end of JPEG file");
+    EXPECT_EQ(boxes[0].text, "bitmaps/grass.jpg: Premature end of JPEG file");
     EXPECT_NE(error_log().find("jpeg_to_winbmp: the JPEG file is damaged (pixels missing or corrupt); nothing was "
                                "made of it"),
               std::string::npos);

@@ -118,6 +118,30 @@ TEST_F(ThreeDView, StartSimShowsTheLineAndAJumpMovesIt)
     CloseEngine();
 }
 
+// The demo world's sky panorama is drawn above the line: blue from the top down, not the engine's
+// flat grey (160, 160, 170).
+TEST_F(ThreeDView, TheWorldsSkyIsShownAboveTheLine)
+{
+    TVaruRor w;
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    EXPECT_NE(Drovik_background_get_current_background(), nullptr);
+    const QImage frame = PanelAfterTicks(w);
+    int blue = 0, pixels = 0;
+    for (int y = 0; y < frame.height() / 8; ++y) {
+        for (int x = 0; x < frame.width(); ++x, ++pixels) {
+            const QRgb c = frame.pixel(x, y);
+            if (qBlue(c) > qRed(c) + 30)
+                ++blue;
+        }
+    }
+    EXPECT_GT(blue, pixels / 2);
+    w.StartStopSim();
+    std::lock_guard guard(SimLock);
+    Switch3DCardOff();
+    CloseEngine();
+}
+
 // "Fog" in the Options while driving on the card: the frame's far pixels move toward the atmosphere colour.
 TEST_F(ThreeDView, FogFromTheOptionsReachesTheCardsFrame)
 {
@@ -187,6 +211,7 @@ TEST_F(LoadWorldCalls, OptionsFollowTheLoadInOrder)
     LoadWorld3D(&panel);
     const std::vector<std::string> expected = {
         "LoadWorld(/demo/world/architype.drovik, /demo/world/bitmaps/)",
+        "UseWorldSky()",
         "HideLogWindow()",
         "SetFarObjectsColorAccuracy(16)",
         "SetPerspectiveCorrectionAccuracy(100)",
