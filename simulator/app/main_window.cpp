@@ -45,6 +45,14 @@ constexpr int kInfoBoxWidth = 120;
 // The help is an HTML page in place of a Windows Help file: any desktop opens it.
 constexpr const char* kHelpFile = "./Help/Kestrovane.html";
 
+// The information box's text as the label shows it: "\r" ends a line.
+QString InfoBoxShownText(const std::string& text)
+{
+    QString shown = QString::fromLatin1(text);
+    shown.replace('\r', '\n');
+    return shown;
+}
+
 void ShowError(const std::string& text)
 {
     plat_message_box("Kestrovane", text.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
@@ -325,17 +333,6 @@ void TVaruRor::SecondTimerWork()
     if (!SimState.soundOn)
         SoundAvailable = false;
 }
-
-namespace {
-
-QString InfoBoxShownText(const std::string& text)
-{
-    QString shown = QString::fromLatin1(text);
-    shown.replace('\r', '\n');
-    return shown;
-}
-
-}  // namespace
 
 void TVaruRor::ShowInfoBox(const std::string& text)
 {
