@@ -417,6 +417,7 @@ std::vector<dynamic_object*> build_dynamic_objects(const bf_world& w, module* m,
         if (r.father_name) jstrcpy_with_allocating(&d->father_name, r.father_name->c_str());
         take_track_and_chase(r.track, r.chase, d->track, d->chase);
         d->control = r.control;
+        d->reserved = 1;  // the file stores no type name; a read object has type code 1
         for (int i = 0; i < 3; ++i) {
             d->rotation[i] = r.rotation[i];
             d->rotation_centre[i] = r.reference[i];
@@ -569,7 +570,7 @@ bool build_cameras(const bf_world& w) {
                         {r.z_axis[0], r.z_axis[1], r.z_axis[2]});
         camera_mark_rebuilt(c);
         take_track_and_chase(r.track, r.chase, c->track, c->chase);
-        copy_floats(c->speed, r.speed, 3);
+        camera_set_speed(c, {r.speed[0], r.speed[1], r.speed[2]});
         copy_floats(c->force, r.force, 3);
         c->elasticity = r.elasticity;
         c->friction = r.friction;

@@ -209,6 +209,27 @@ TEST_F(EngineWorldsApi, CameraChasingAnObjectWithoutPolygonsLoadsInBothModes) {
     }
 }
 
+// What a binary world's cameras and objects read back as through the exports: a camera's absolute
+// speed is the length of its stored velocity, and every object has type code 1.
+TEST_F(EngineWorldsApi, CamerasAndObjectsOfABinaryWorldReadBackAsTheSettersLeaveThem) {
+    ASSERT_EQ(Drovik_engine_load_world("small.drovik", fixtures.c_str(), "", 0), 0) << engine_get_last_error();
+    DROVIK_HANDLE camera = Drovik_camera_get_using_name("cam1");
+    ASSERT_NE(camera, nullptr);
+    double speed[3] = {};
+    Drovik_camera_get_speed(camera, speed);
+    EXPECT_EQ(speed[0], 1.0);
+    EXPECT_EQ(speed[1], 0.0);
+    EXPECT_EQ(speed[2], 0.0);
+    EXPECT_DOUBLE_EQ(Drovik_camera_get_absolute_speed(camera), 1.0);
+    DROVIK_HANDLE train = Drovik_object_get_object_using_name("train");
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(Drovik_object_get_object_type_number(train), 1);
+    EXPECT_DOUBLE_EQ(Drovik_object_get_absolute_speed(train), 1.0);
+    // In editor mode the camera reads back the same way.
+    ASSERT_EQ(Drovik_engine_load_world("small.drovik", fixtures.c_str(), "", 4), 0) << engine_get_last_error();
+    EXPECT_DOUBLE_EQ(Drovik_camera_get_absolute_speed(Drovik_camera_get_using_name("cam1")), 1.0);
+}
+
 // Loading a binary world writes nothing beside it, whatever it holds (objects with polygons of their
 // own, a stored tree or none).
 TEST_F(EngineWorldsApi, LoadingABinaryWorldWritesNothingBesideIt) {
