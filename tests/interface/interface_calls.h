@@ -1,0 +1,91 @@
+// What the generated table says about each export of drovik.h, and the arguments of one call.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "drovik.h"
+
+// How an argument is made: plain values, handles, and pointers to caller buffers.
+enum class arg_type {
+    integer,            // int
+    unsigned_integer,   // unsigned int
+    real,               // double
+    byte,               // unsigned char
+    word,               // unsigned short
+    text,               // const char*
+    mutable_text,       // char* the export reads
+    handle,             // DROVIK_HANDLE of `entity`
+    window,             // a platform window
+    surface,            // a platform surface
+    reals,              // double[elements]
+    integers,           // int[elements]
+    unsigned_integers,  // unsigned int[elements]
+    bytes,              // unsigned char[elements]
+    handles,            // DROVIK_HANDLE[elements]
+    camera_values,      // DROVIK_CAMERA_VALUES
+    any_bytes,          // const void*: `elements` bytes
+    file_memory,        // a buffer of Drovik_utilities_file_to_memory, or NULL
+};
+
+// Handle kinds besides the DROVIK_KIND_* numbers.
+constexpr int entity_any = 0;     // an object, polygon or group (or any kind)
+constexpr int entity_sound = -1;  // a sound of the sound family
+
+struct interface_param {
+    const char* name;
+    arg_type type;
+    int entity;      // for handles: DROVIK_KIND_*, entity_any or entity_sound
+    int elements;    // for buffers: the elements the header gives
+    int size_param;  // for a buffer whose size the caller states: the index of that argument, else -1
+    int per_count;   // elements of the buffer per unit of that size
+};
+
+constexpr int max_params = 10;
+
+// One argument slot: a number, or a pointer the call passes.
+struct arg_slot {
+    long long integer = 0;
+    double real = 0;
+    void* pointer = nullptr;
+};
+
+struct call_args {
+    arg_slot slot[max_params];
+
+    int integer(int i) const { return static_cast<int>(slot[i].integer); }
+    unsigned int unsigned_integer(int i) const { return static_cast<unsigned int>(slot[i].integer); }
+    double real(int i) const { return slot[i].real; }
+    unsigned char byte(int i) const { return static_cast<unsigned char>(slot[i].integer); }
+    unsigned short word(int i) const { return static_cast<unsigned short>(slot[i].integer); }
+    void* pointer(int i) const { return slot[i].pointer; }
+    const char* text(int i) const { return static_cast<const char*>(slot[i].pointer); }
+
+    // A string or owned buffer an export hands back is read whole, so a freed one shows.
+    template <typename T>
+    void result(T) {}
+    void result(const char* text) { touched += text ? std::strlen(text) : 0; }
+    void result(char* buffer);
+
+    size_t touched = 0;
+};
+
+struct interface_export {
+    const char* name;
+    int param_count;
+    const interface_param* params;
+    void (*call)(call_args&);
+};
+
+// A case left out while its fault is being mended elsewhere: the export, the argument (or ""
+// for every argument) and the value's label (or "" for every value).
+struct interface_known_open {
+    const char* export_name;
+    const char* param;
+    const char* value;
+};
+
+extern const interface_export interface_exports[];
+extern const size_t interface_export_count;
+extern const interface_known_open interface_known_opens[];
+extern const size_t interface_known_open_count;
