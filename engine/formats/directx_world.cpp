@@ -373,6 +373,14 @@ void dump_text(const x_scan& s, const char* name) {
     log_error_dump(texts::dump, s.text, s.pos);
 }
 
+// The whole number of texture repeats that moves the face's lowest cord of `field` to 0 or above;
+// a negative cord would read as a missing one.
+double repeats_to_non_negative(const x_mesh& mesh, const x_face& face, double x_vertex::*field) {
+    double lowest = 0;
+    for (const int index : face.indices) lowest = std::min(lowest, mesh.vertices[static_cast<size_t>(index)].*field);
+    return lowest < 0 ? std::ceil(-lowest) : 0;
+}
+
 // A polygon of one face: its points in reverse index order, the material's colour and texture.
 polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
     polygon* p = init_poly();
@@ -394,9 +402,12 @@ polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
     if (!m.texture.empty()) polygon_set_bitmap_name(p, m.texture.c_str());
     // The corners take their colour from the polygon's colour and texture set above.
     const double shade = std::floor(light_intensity_to_shade(std::max(0.0, 100 + 4 * m.power), 8));
+    const double shift_x = repeats_to_non_negative(mesh, face, &x_vertex::bm_x);
+    const double shift_y = repeats_to_non_negative(mesh, face, &x_vertex::bm_y);
     for (const int index : face.indices) {
         const x_vertex& v = mesh.vertices[static_cast<size_t>(index)];
-        const double values[6] = {v.x, v.y, v.z, v.bm_x, v.bm_y, shade};
+        const double values[6] = {v.x, v.y, v.z, shift_x > 0 ? v.bm_x + shift_x : v.bm_x,
+                                  shift_y > 0 ? v.bm_y + shift_y : v.bm_y, shade};
         polygon_add_point_to_head(p, values);
     }
     polygon_calculate_plane(p);

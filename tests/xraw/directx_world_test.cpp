@@ -554,6 +554,34 @@ TEST_F(DirectxWorld, CornersTakeTheMaterialColourAndTheCardDrawsIt) {
     }
 }
 
+TEST_F(DirectxWorld, CordsBelowZeroAreMovedUpByWholeRepeats) {
+    struct tiled {
+        const char* what;
+        std::string cords;                        // of the square's four corners
+        std::vector<std::vector<double>> first;  // face (0, 1, 2) as read: corners 2, 1, 0
+        std::vector<std::vector<double>> second;  // face (0, 2, 3): corners 3, 2, 0
+    };
+    const tiled cases[] = {
+        {"tiled from -0.5 to 1.5", "-0.5;-0.5;,\n 1.5;-0.5;,\n 1.5;1.5;,\n -0.5;1.5;;",
+         {{2.5, 2.5}, {2.5, 0.5}, {0.5, 0.5}}, {{0.5, 2.5}, {2.5, 2.5}, {0.5, 0.5}}},
+        {"all below zero", "-3;-2;,\n -1;-2;,\n -1;-1.25;,\n -3;-1.25;;",
+         {{2, 0.75}, {2, 0}, {0, 0}}, {{0, 0.75}, {2, 0.75}, {0, 0}}},
+        {"one face below zero", "0;0;,\n 1;0;,\n 1;1;,\n -0.25;1;;",
+         {{1, 1}, {1, 0}, {0, 0}}, {{0.75, 1}, {2, 1}, {1, 0}}},
+    };
+    for (const tiled& c : cases) {
+        const std::string cords = " MeshTextureCoords {\n 4;\n " + c.cords + "\n }\n";
+        ASSERT_EQ(load_x("tiled.x", square(material_list + cords)), 0) << c.what << ": " << engine_get_last_error();
+        for (const polygon* p : world_polygons()) {
+            // Face 0 is the red one.
+            const auto& expected = p->red == 255 ? c.first : c.second;
+            std::vector<std::vector<double>> got;
+            for (const point* pt = p->points; pt; pt = pt->next) got.push_back({pt->bitmap_x, pt->bitmap_y});
+            EXPECT_EQ(got, expected) << c.what;
+        }
+    }
+}
+
 TEST_F(DirectxWorld, EmptyGroupIsRefusedBeforeAnythingIsWritten) {
     ASSERT_EQ(Drovik_engine_load_world(nullptr, "", "", 4), 0) << engine_get_last_error();
     write("old.x", "keep me");
