@@ -2,8 +2,10 @@
 #include "box_town.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 bf_world box_town(int polygons) {
     using namespace bf_layout;
@@ -47,4 +49,111 @@ bf_world box_town(int polygons) {
         }
     }
     return w;
+}
+
+namespace {
+
+struct town_triangle {
+    float corners[3][3];
+    float cords[3][2];
+    int side;  // 0..5, which also chooses the normal and the material
+};
+
+// Triangles of boxes on the same grid as box_town, in file units of a hundredth.
+std::vector<town_triangle> town_triangles(int polygons) {
+    static constexpr int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
+                                        {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    static constexpr float cords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int boxes = (polygons + 11) / 12;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(boxes))));
+    std::vector<town_triangle> out;
+    out.reserve(static_cast<size_t>(polygons));
+    for (int b = 0; b < boxes; ++b) {
+        const float x = (b % side) * 4.0f, y = (b / side) * 4.0f;
+        const float width = 1.0f + static_cast<float>((b * 37) % 150) / 100;
+        const float depth = 1.0f + static_cast<float>((b * 53) % 150) / 100;
+        const float height = 0.8f + static_cast<float>((b * 71) % 300) / 100;
+        float corner[8][3];
+        for (int c = 0; c < 8; ++c) {
+            corner[c][0] = (c == 1 || c == 2 || c == 5 || c == 6) ? x + width : x;
+            corner[c][1] = (c == 2 || c == 3 || c == 6 || c == 7) ? y + depth : y;
+            corner[c][2] = c < 4 ? 0.0f : height;
+        }
+        for (int f = 0; f < 6; ++f) {
+            static constexpr int fans[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (const auto& fan : fans) {
+                if (static_cast<int>(out.size()) >= polygons) return out;
+                town_triangle t{};
+                t.side = f;
+                for (int k = 0; k < 3; ++k) {
+                    for (int i = 0; i < 3; ++i) t.corners[k][i] = corner[faces[f][fan[k]]][i];
+                    t.cords[k][0] = cords[fan[k]][0];
+                    t.cords[k][1] = cords[fan[k]][1];
+                }
+                out.push_back(t);
+            }
+        }
+    }
+    return out;
+}
+
+template <typename... A>
+void append(std::string& text, const char* format, A... values) {
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, format, values...);
+    text.append(line, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string box_town_x(int polygons) {
+    static constexpr float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    const std::vector<town_triangle> triangles = town_triangles(polygons);
+    const size_t n = triangles.size();
+    std::string text = "xof 0303txt 0032\n\nMesh town {\n";
+    append(text, " %zu;\n", 3 * n);
+    for (size_t t = 0; t < n; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const float* c = triangles[t].corners[k];
+            append(text, " %.6f;%.6f;%.6f;%s\n", c[0], c[1], c[2], t + 1 == n && k == 2 ? ";" : ",");
+        }
+    }
+    append(text, " %zu;\n", n);
+    for (size_t t = 0; t < n; ++t) append(text, " 3;%zu,%zu,%zu;%s\n", 3 * t, 3 * t + 1, 3 * t + 2, t + 1 == n ? ";" : ",");
+    text += " MeshNormals {\n  6;\n";
+    for (int s = 0; s < 6; ++s) append(text, "  %.6f;%.6f;%.6f;%s\n", normals[s][0], normals[s][1], normals[s][2], s == 5 ? ";" : ",");
+    append(text, "  %zu;\n", n);
+    for (size_t t = 0; t < n; ++t) {
+        const int s = triangles[t].side;
+        append(text, "  3;%d,%d,%d;%s\n", s, s, s, t + 1 == n ? ";" : ",");
+    }
+    text += " }\n MeshMaterialList {\n  4;\n";
+    append(text, "  %zu;\n", n);
+    for (size_t t = 0; t < n; ++t) append(text, "  %d%s\n", triangles[t].side % 4, t + 1 == n ? ";" : ",");
+    static const char* const materials[4] = {"0.8;0.3;0.2;1.0;;\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n",
+                                             "0.5;0.5;0.5;1.0;;\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n"
+                                             "   TextureFilename {\n    \"wall.bmp\";\n   }\n",
+                                             "0.2;0.6;0.3;1.0;;\n   5.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n",
+                                             "0.4;0.4;0.7;1.0;;\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n"
+                                             "   TextureFilename {\n    \"roof.bmp\";\n   }\n"};
+    for (int m = 0; m < 4; ++m) append(text, "  Material m%d {\n   %s  }\n", m, materials[m]);
+    text += " }\n MeshTextureCoords {\n";
+    append(text, "  %zu;\n", 3 * n);
+    for (size_t t = 0; t < n; ++t) {
+        for (int k = 0; k < 3; ++k)
+            append(text, "  %.6f;%.6f;%s\n", triangles[t].cords[k][0], triangles[t].cords[k][1],
+                   t + 1 == n && k == 2 ? ";" : ",");
+    }
+    text += " }\n}\n";
+    return text;
+}
+
+std::string box_town_raw(int polygons) {
+    std::string text;
+    for (const town_triangle& t : town_triangles(polygons)) {
+        const auto& c = t.corners;
+        append(text, "%.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", c[0][0], c[0][1], c[0][2], c[1][0], c[1][1],
+               c[1][2], c[2][0], c[2][1], c[2][2]);
+    }
+    return text;
 }

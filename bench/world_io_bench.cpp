@@ -17,11 +17,17 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "box_town.h"
 #include "drovik.h"
 #include "formats/binary_format.h"
+
+#ifdef DROVIK_BENCH_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -94,6 +100,78 @@ std::string world_of(int polygons) { return "town_" + std::to_string(polygons) +
 
 // The file the tree build of `world` saves: each size keeps its own.
 std::string stored_of(const std::string& world) { return "stored_" + world; }
+
+// The town of `world` as a text .x file and as a raw file.
+std::string x_of(const std::string& world) { return fs::path(world).replace_extension(".x").string(); }
+std::string raw_of(const std::string& world) { return fs::path(world).replace_extension(".raw").string(); }
+
+void write_text(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out) must(-1, "writing a town");
+}
+
+// assimp's reading of the same file, without post-processing: the peer of the engine's reader.
+int assimp_read([[maybe_unused]] const std::string& file) {
+#ifdef DROVIK_BENCH_ASSIMP
+    Assimp::Importer importer;
+    return importer.ReadFile(file, 0) ? 0 : -1;
+#else
+    return -1;
+#endif
+}
+
+constexpr bool has_assimp() {
+#ifdef DROVIK_BENCH_ASSIMP
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The .x and raw loads and, where assimp is built in, its reading of the same files.
+std::vector<figure> exchange_figures() {
+    auto engine = [](std::string (*file_of)(const std::string&), const char* what) {
+        return [file_of, what](const std::string& w) { return timed_load(file_of(w), editor_flags, what); };
+    };
+    auto peer = [](std::string (*file_of)(const std::string&), const char* what) {
+        return [file_of, what](const std::string& w) { return timed([&] { return assimp_read(file_of(w)); }, what); };
+    };
+    std::vector<figure> out = {{"x load", engine(x_of, "x load"), x_of}, {"raw load", engine(raw_of, "raw load"), raw_of}};
+    if (has_assimp()) {
+        out.push_back({"x load, assimp", peer(x_of, "assimp x read"), x_of});
+        out.push_back({"raw load, assimp", peer(raw_of, "assimp raw read"), raw_of});
+    }
+    return out;
+}
+
+// The rise of the resident set over its level before, at its highest during the step.
+double peak_bytes_of(const std::function<int()>& step, const char* what) {
+    must(Drovik_engine_load_world(nullptr, nullptr, nullptr, editor_flags), "empty load");
+    malloc_trim(0);
+    const double rss_before = static_cast<double>(status_kb("VmRSS:")) * 1024;
+    reset_peak();
+    must(step(), what);
+    return static_cast<double>(status_kb("VmHWM:")) * 1024 - rss_before;
+}
+
+struct exchange_peak {
+    int polygons;
+    const char* format;
+    double engine;
+    double assimp;  // 0 without assimp
+};
+
+std::vector<exchange_peak> exchange_peaks(const std::string& world, int polygons) {
+    std::vector<exchange_peak> out;
+    for (const auto& [format, file] : {std::pair{"x", x_of(world)}, std::pair{"raw", raw_of(world)}}) {
+        const double engine = peak_bytes_of(
+            [&] { return Drovik_engine_load_world(file.c_str(), ".", nullptr, editor_flags); }, "exchange load");
+        const double assimp = has_assimp() ? peak_bytes_of([&] { return assimp_read(file); }, "assimp read") : 0;
+        out.push_back({polygons, format, engine, assimp});
+    }
+    return out;
+}
 
 std::vector<figure> figures() {
     auto load = [](const std::string& file, int flags) {
@@ -262,6 +340,35 @@ void print_table(const std::vector<figure>& all, const std::map<std::string, std
     }
 }
 
+// The .x and raw loads beside assimp's reading of the same files: processor time (which a busy
+// machine sways less than the wall clock), peak memory, and how many times assimp's each is.
+void print_exchange(const std::map<std::string, std::vector<result>>& results, const std::vector<exchange_peak>& peaks) {
+    std::printf("\n%-12s %10s %10s %10s %10s %10s %10s %10s %10s\n", "exchange", "polygons", "MB", "cpu ms", "peak MB",
+                "assimp ms", "assimp MB", "time / it", "peak / it");
+    auto at = [&](const std::string& name, int polygons) -> const result* {
+        const auto found = results.find(name);
+        if (found == results.end()) return nullptr;
+        for (const result& r : found->second) {
+            if (r.polygons == polygons) return &r;
+        }
+        return nullptr;
+    };
+    for (const exchange_peak& p : peaks) {
+        const std::string name = std::string(p.format) + " load";
+        const result* own = at(name, p.polygons);
+        const result* peer = at(name + ", assimp", p.polygons);
+        if (!own) continue;
+        std::printf("%-12s %10d %10.1f %10.1f %10.1f", name.c_str(), p.polygons, own->bytes / 1e6, own->time.cpu * 1000,
+                    p.engine / 1e6);
+        if (peer && p.assimp > 0) {
+            std::printf(" %10.1f %10.1f %10.2f %10.2f\n", peer->time.cpu * 1000, p.assimp / 1e6,
+                        own->time.cpu / peer->time.cpu, p.engine / p.assimp);
+        } else {
+            std::printf(" %10s\n", "(no assimp)");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,11 +376,14 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     unsetenv("DISPLAY");
     int runs = 3;
+    std::vector<std::string> only;  // --only=NAME, repeatable: the figures named; all when none
     std::vector<int> sizes = {1000, 10000, 100000, 1000000};
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) {
             runs = std::max(1, std::atoi(argv[i] + 7));
+        } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
+            only.emplace_back(argv[i] + 7);
         } else if (std::strncmp(argv[i], "--max_polygons=", 15) == 0) {
             const int limit = std::atoi(argv[i] + 15);
             std::erase_if(sizes, [limit](int n) { return n > limit; });
@@ -288,7 +398,11 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     fs::current_path(folder);
 
-    const std::vector<figure> all = figures();
+    std::vector<figure> all = figures();
+    for (figure& f : exchange_figures()) all.push_back(std::move(f));
+    if (!only.empty())
+        std::erase_if(all, [&](const figure& f) { return std::find(only.begin(), only.end(), f.name) == only.end(); });
+    std::vector<exchange_peak> peaks;
     std::map<std::string, std::vector<result>> results;
     for (const figure& f : all) results[f.name];
     std::vector<std::string> skipped;
@@ -297,6 +411,8 @@ int main(int argc, char** argv) {
     for (int polygons : sizes) {
         const std::string world = world_of(polygons);
         must(bfl_write_world_file(world.c_str(), box_town(polygons)), "writing the world");
+        write_text(x_of(world), box_town_x(polygons));
+        write_text(raw_of(world), box_town_raw(polygons));
         for (const figure& f : all) {
             const double guess = predicted(results[f.name], polygons);
             const bool without_trees = f.needs_stored_trees && !fs::exists(stored_of(world));
@@ -331,6 +447,7 @@ int main(int argc, char** argv) {
                 {polygons, {median(walls), median(cpus)}, static_cast<double>(fs::file_size(f.bytes_of(world)))});
         }
         memory.push_back(measure_memory(world, polygons));
+        for (const exchange_peak& p : exchange_peaks(world, polygons)) peaks.push_back(p);
         must(Drovik_engine_load_world(nullptr, nullptr, nullptr, editor_flags), "empty load");
     }
     std::printf("\nRunning the two largest sizes in turn, %d runs each.\n", runs);
@@ -338,6 +455,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::vector<result>> in_turn = growth_in_turn(all, results, runs);
     must(Drovik_engine_load_world(nullptr, nullptr, nullptr, editor_flags), "empty load");
     print_table(all, results, in_turn, skipped, memory);
+    print_exchange(results, peaks);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // printf, scanf and number parsing in the C locale, whatever locale the process uses.
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -128,4 +129,28 @@ bool plat_parse_int(std::string_view text, long* out)
 double plat_strtod(const char* text, char** end)
 {
     return ::strtod_l(text, end, c_locale());
+}
+
+const char* plat_strtod_within(const char* first, const char* last, double* out)
+{
+    if (first >= last)
+        return first;
+    // Plain decimals, by far the most common, without a copy; from_chars rounds as strtod does.
+    if (*first == '-' || *first == '.' || (*first >= '0' && *first <= '9')) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error == std::errc() && !(end < last && (*end == 'x' || *end == 'X'))) {
+            *out = value;
+            return end;
+        }
+    }
+    // Blanks, '+', hexadecimals and values beyond the range: strtod itself, on a terminated copy.
+    constexpr size_t longest = 512;
+    const std::string copy(first, std::min(static_cast<size_t>(last - first), longest));
+    char* end = nullptr;
+    const double value = plat_strtod(copy.c_str(), &end);
+    if (end == copy.c_str())
+        return first;
+    *out = value;
+    return first + (end - copy.c_str());
 }

@@ -212,22 +212,7 @@ std::vector<animation*> build_animations(const bf_world& w) {
 // Room for one record per stored polygon, those of equal point count side by side in one block
 // sized from the file; each is made as it is filled. Empty on failure.
 std::vector<polygon*> reserve_polygons(const bf_polygon_links& l) {
-    std::vector<size_t> of_count(static_cast<size_t>(polygon_max_points) + 1, 0);
-    for (uint32_t points : l.point_count) of_count[points]++;
-    std::vector<size_t> first(of_count.size(), 0);  // where each count's records start in `places`
-    for (size_t points = 1; points < of_count.size(); ++points) {
-        first[points] = first[points - 1] + of_count[points - 1];
-    }
-    std::vector<polygon*> places(l.size());
-    for (size_t points = 0; points < of_count.size(); ++points) {
-        polygon** at = places.data() + first[points];
-        if (reserve_polys_with_points(static_cast<int>(points), of_count[points], at)) continue;
-        for (size_t i = 0; i < first[points]; ++i) free_polygon(places[i]);
-        return {};
-    }
-    std::vector<polygon*> made(l.size());
-    for (size_t i = 0; i < l.size(); ++i) made[i] = places[first[l.point_count[i]]++];
-    return made;
+    return reserve_polys_by_point_count({l.point_count.data(), l.size()});
 }
 
 // Each polygon's successor in the lists, by number from 1 (0: none): every polygon but a patch

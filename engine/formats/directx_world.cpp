@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "formats/bitmap_save.h"
 #include "formats/text_world.h"
@@ -40,7 +42,7 @@ void report(int kind, const std::string& text) {
 
 // A cursor over the text. Numbers may be separated by blanks, ';' and ',' in any mix.
 struct x_scan {
-    const std::string& text;
+    std::string_view text;
     size_t pos = 0;
 
     void skip_separators() {
@@ -51,9 +53,9 @@ struct x_scan {
     bool number(double& out) {
         skip_separators();
         if (pos >= text.size()) return false;
-        char* end = nullptr;
-        const char* start = text.c_str() + pos;
-        const double value = plat_strtod(start, &end);
+        double value = 0;
+        const char* start = text.data() + pos;
+        const char* end = plat_strtod_within(start, text.data() + text.size(), &value);
         if (end == start || !std::isfinite(value)) return false;
         pos += static_cast<size_t>(end - start);
         out = value;
@@ -79,7 +81,7 @@ struct x_scan {
         return whole(out) && out >= 0 && static_cast<size_t>(out) <= (text.size() - pos) / item_size;
     }
     // The next word: a run of letters, digits and '_', or one other character.
-    std::string word() {
+    std::string_view word() {
         skip_separators();
         const size_t start = pos;
         while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_')) ++pos;
@@ -95,23 +97,21 @@ bool fail(const char* text) {
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The text with its "//" and "#" comments blanked out, so that every search passes over them;
+// Blanks out the text's "//" and "#" comments in place, so that every search passes over them;
 // positions stay as they are.
-std::string without_comments(const std::string& text) {
-    std::string out = text;
+void blank_comments(char* text, size_t size) {
     bool quoted = false;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == '\n') quoted = false;
-        if (out[i] == '"') quoted = !quoted;
-        if (quoted || (out[i] != '#' && !(out[i] == '/' && i + 1 < out.size() && out[i + 1] == '/'))) continue;
-        for (; i < out.size() && out[i] != '\n'; ++i) out[i] = ' ';
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '\n') quoted = false;
+        if (text[i] == '"') quoted = !quoted;
+        if (quoted || (text[i] != '#' && !(text[i] == '/' && i + 1 < size && text[i + 1] == '/'))) continue;
+        for (; i < size && text[i] != '\n'; ++i) text[i] = ' ';
     }
-    return out;
 }
 
 // The position of the '}' closing the block whose '{' stands just before `open`; the end of the
 // text when it is never closed. Braces in quoted names do not count.
-size_t block_end(const std::string& text, size_t open) {
+size_t block_end(std::string_view text, size_t open) {
     int depth = 1;
     bool quoted = false;
     for (size_t i = open; i < text.size(); ++i) {
@@ -125,13 +125,13 @@ size_t block_end(const std::string& text, size_t open) {
     return text.size();
 }
 
-size_t skip_blanks(const std::string& text, size_t at) {
+size_t skip_blanks(std::string_view text, size_t at) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     return at;
 }
 
 // The word that ends just before `at`, blanks between.
-std::string word_before(const std::string& text, size_t at) {
+std::string_view word_before(std::string_view text, size_t at) {
     size_t end = at;
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
     size_t start = end;
@@ -140,7 +140,7 @@ std::string word_before(const std::string& text, size_t at) {
 }
 
 // Whether the keyword stands at `at` as a whole word.
-bool word_at(const std::string& text, size_t at, const std::string& keyword) {
+bool word_at(std::string_view text, size_t at, std::string_view keyword) {
     const size_t after = at + keyword.size();
     return text.compare(at, keyword.size(), keyword) == 0 && !(at > 0 && is_word_char(text[at - 1])) &&
            !(after < text.size() && is_word_char(text[after]));
@@ -148,13 +148,13 @@ bool word_at(const std::string& text, size_t at, const std::string& keyword) {
 
 // A data block of the text: the keyword, an optional name and the body between its braces.
 struct x_block {
-    std::string name;
+    std::string_view name;
     size_t open = 0;   // first character of the body
     size_t close = 0;  // its closing brace, or the end of the text
 };
 
 // The block at `at` when the keyword standing there opens one: "keyword [name] {".
-bool block_at(const std::string& text, size_t at, const std::string& keyword, x_block& out) {
+bool block_at(std::string_view text, size_t at, std::string_view keyword, x_block& out) {
     size_t p = skip_blanks(text, at + keyword.size());
     const size_t name_start = p;
     while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])) && text[p] != '{' && text[p] != '}')
@@ -169,7 +169,7 @@ bool block_at(const std::string& text, size_t at, const std::string& keyword, x_
 }
 
 // The first data block of the keyword within [from, to); template declarations are passed over.
-bool find_block(const std::string& text, const std::string& keyword, size_t from, size_t to, x_block& out) {
+bool find_block(std::string_view text, std::string_view keyword, size_t from, size_t to, x_block& out) {
     for (size_t at = text.find(keyword, from); at != std::string::npos && at < to;
          at = text.find(keyword, at + 1)) {
         if (!word_at(text, at, keyword) || word_before(text, at) == "template") continue;
@@ -178,7 +178,7 @@ bool find_block(const std::string& text, const std::string& keyword, size_t from
     return false;
 }
 
-bool same_word_any_case(const std::string& a, const char* b) {
+bool same_word_any_case(std::string_view a, const char* b) {
     return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -203,7 +203,8 @@ bool read_mesh_faces(x_scan& s, x_mesh& mesh) {
     int count = 0;
     // The shortest face is "3;0,0,0".
     if (!s.count(count, 7)) return fail(texts::no_face_count);
-    mesh.faces.assign(static_cast<size_t>(count), x_face{{}, x_no_material});
+    mesh.faces.assign(static_cast<size_t>(count), x_face{0, 0, x_no_material});
+    mesh.indices.reserve(static_cast<size_t>(count) * face_min_points);
     for (int f = 0; f < count; ++f) {
         x_face& face = mesh.faces[static_cast<size_t>(f)];
         int points = 0;
@@ -215,9 +216,10 @@ bool read_mesh_faces(x_scan& s, x_mesh& mesh) {
             engine_log_printf(texts::face_number, f);
             return fail(texts::bad_face_points);
         }
-        face.indices.resize(static_cast<size_t>(points));
+        face.first = mesh.indices.size();
+        face.count = points;
         for (int i = 0; i < points; ++i) {
-            int& index = face.indices[static_cast<size_t>(i)];
+            int index = 0;
             if (!s.whole(index)) {
                 engine_log_printf(texts::point_number, i);
                 return fail(texts::no_face_point);
@@ -226,6 +228,7 @@ bool read_mesh_faces(x_scan& s, x_mesh& mesh) {
                 engine_log_printf(texts::point_number, i);
                 return fail(texts::bad_face_index);
             }
+            mesh.indices.push_back(index);
         }
     }
     return true;
@@ -236,7 +239,7 @@ bool read_texture_name(x_scan& s, const x_block& material, x_material& m) {
     const size_t close = open == std::string::npos ? open : s.text.find('"', open + 1);
     if (close == std::string::npos || close > material.close) return fail(texts::no_texture);
     if (close - open - 1 > texture_name_limit) return fail(texts::long_texture);
-    m.texture = s.text.substr(open + 1, close - open - 1);
+    m.texture = std::string(s.text.substr(open + 1, close - open - 1));
     return true;
 }
 
@@ -250,7 +253,7 @@ bool read_material(x_scan& s, const x_block& block, x_material& m) {
     for (int i = 0; i < 6; ++i) {
         if (!s.number(unused)) return fail(texts::no_material);
     }
-    const std::string next = s.word();
+    const std::string_view next = s.word();
     if (same_word_any_case(next, "TextureFilename")) {
         if (!read_texture_name(s, block, m)) return false;
     } else if (next != "}") {
@@ -261,8 +264,8 @@ bool read_material(x_scan& s, const x_block& block, x_material& m) {
 }
 
 // The materials defined anywhere in the text, by name.
-std::map<std::string, x_block> named_materials(const std::string& text) {
-    std::map<std::string, x_block> named;
+std::map<std::string_view, x_block> named_materials(std::string_view text) {
+    std::map<std::string_view, x_block> named;
     x_block block;
     for (size_t from = 0; find_block(text, "Material", from, text.size(), block); from = block.open)
         named.emplace(block.name, block);
@@ -270,13 +273,13 @@ std::map<std::string, x_block> named_materials(const std::string& text) {
 }
 
 // A reference "{name}" at the cursor to a material defined elsewhere in the text.
-bool read_referenced_material(x_scan& s, const x_block& list, const std::map<std::string, x_block>& named,
+bool read_referenced_material(x_scan& s, const x_block& list, const std::map<std::string_view, x_block>& named,
                               x_material& m) {
     const size_t end = s.text.find('}', s.pos);
     if (end == std::string::npos || end > list.close) return fail(texts::no_material);
-    const std::string inside = s.text.substr(s.pos + 1, end - s.pos - 1);
+    const std::string_view inside = s.text.substr(s.pos + 1, end - s.pos - 1);
     const size_t start = inside.find_first_not_of(" \t\r\n");
-    const std::string name =
+    const std::string_view name =
         start == std::string::npos ? "" : inside.substr(start, inside.find_first_of(" \t\r\n<", start) - start);
     const auto found = named.find(name);
     if (found == named.end()) return fail(texts::no_material);
@@ -288,7 +291,7 @@ bool read_referenced_material(x_scan& s, const x_block& list, const std::map<std
 // The list's entries after its face indices: materials written in place and references to
 // materials defined elsewhere. A list without entries takes the text's materials in order.
 bool read_materials(x_scan& s, const x_block& list, x_mesh& mesh) {
-    std::map<std::string, x_block> named;
+    std::map<std::string_view, x_block> named;
     bool indexed = false;
     size_t read = 0;
     for (; read < mesh.materials.size(); ++read) {
@@ -353,15 +356,15 @@ bool read_texture_cords(x_scan& s, const x_block& mesh_block, x_mesh& mesh) {
 }
 
 // Binary and compressed files carry their form in the header: "xof 0303bin 0032".
-const char* stored_form(const std::string& text) {
+const char* stored_form(std::string_view text) {
     if (text.size() < 12 || text.compare(0, 4, "xof ") != 0) return nullptr;
-    const std::string form = text.substr(8, 4);
+    const std::string_view form = text.substr(8, 4);
     if (form == "bin ") return texts::binary_file;
     if (form == "tzip" || form == "bzip") return texts::compressed_file;
     return nullptr;
 }
 
-int meshes_after(const std::string& text, const x_block& first) {
+int meshes_after(std::string_view text, const x_block& first) {
     int count = 0;
     x_block block;
     for (size_t from = first.close; find_block(text, "Mesh", from, text.size(), block); from = block.close) ++count;
@@ -373,23 +376,57 @@ void dump_text(const x_scan& s, const char* name) {
     log_error_dump(texts::dump, s.text, s.pos);
 }
 
-// A polygon of one face: its points in reverse index order, the material's colour and texture.
-polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
-    polygon* p = init_poly();
-    if (!p) {
-        report(2, texts::init_poly_failed);
-        return nullptr;
+// The whole number of texture repeats that moves the face's lowest cord of `field` to 0 or above;
+// a negative cord would read as a missing one.
+// Parses the text, whose comments are blanked in place on the way.
+int parse_x_text_in_place(char* text, size_t size, const char* name, x_mesh& mesh) {
+    blank_comments(text, size);
+    const std::string_view whole(text, size);
+    if (const char* form = stored_form(whole)) {
+        report(1, plat_format(form, name ? name : ""));
+        return -1;
     }
+    x_scan s{whole};
+    x_block mesh_block;
+    const char* failed = nullptr;
+    if (!find_block(whole, "Mesh", 0, whole.size(), mesh_block)) {
+        fail(texts::no_mesh);
+        failed = texts::mesh_failed;
+    } else {
+        s.pos = mesh_block.open;
+        if (!read_mesh_points(s, mesh) || !read_mesh_faces(s, mesh)) failed = texts::mesh_failed;
+        else if (!read_material_list(s, mesh_block, mesh)) failed = texts::list_failed;
+        else if (!read_texture_cords(s, mesh_block, mesh)) failed = texts::cords_failed;
+    }
+    if (!failed) {
+        const int left_out = meshes_after(whole, mesh_block);
+        if (left_out > 0) engine_log_printf(texts::meshes_left_out, name ? name : "", left_out + 1);
+        return 0;
+    }
+    report(1, failed);
+    dump_text(s, name);
+    mesh = x_mesh{};
+    return -1;
+}
+
+std::span<const int> indices_of(const x_mesh& mesh, const x_face& face) {
+    return {mesh.indices.data() + face.first, static_cast<size_t>(face.count)};
+}
+
+double repeats_to_non_negative(const x_mesh& mesh, const x_face& face, double x_vertex::*field) {
+    double lowest = 0;
+    for (const int index : indices_of(mesh, face)) lowest = std::min(lowest, mesh.vertices[static_cast<size_t>(index)].*field);
+    return lowest < 0 ? std::ceil(-lowest) : 0;
+}
+
+// A polygon of one face: its points in reverse index order, the material's colour and texture.
+// The polygon is made at a place reserved for it; NULL, with the place freed, when its cords fail.
+polygon* face_polygon(const x_mesh& mesh, const x_face& face, polygon* p, int32_t serial_id) {
+    init_reserved_poly(p, face.count, serial_id);
     // A face without a material keeps the default polygon colour at normal light.
     static const x_material plain{};
     const bool coloured = face.material != x_no_material;
     const x_material& m = coloured ? mesh.materials[static_cast<size_t>(face.material)] : plain;
-    const double shade = std::floor(light_intensity_to_shade(std::max(0.0, 100 + 4 * m.power), 8));
-    for (const int index : face.indices) {
-        const x_vertex& v = mesh.vertices[static_cast<size_t>(index)];
-        const double values[6] = {v.x, v.y, v.z, v.bm_x, v.bm_y, shade};
-        polygon_add_point_to_head(p, values);
-    }
     auto channel = [](double c) { return static_cast<int32_t>(std::clamp(c, 0.0, 1.0) * 255); };
     if (coloured) {
         p->red = channel(m.red);
@@ -398,6 +435,16 @@ polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
     }
     p->colour_pixel = rgb_to_pixel(p->red, p->green, p->blue);
     if (!m.texture.empty()) polygon_set_bitmap_name(p, m.texture.c_str());
+    // The corners take their colour from the polygon's colour and texture set above.
+    const double shade = std::floor(light_intensity_to_shade(std::max(0.0, 100 + 4 * m.power), 8));
+    const double shift_x = repeats_to_non_negative(mesh, face, &x_vertex::bm_x);
+    const double shift_y = repeats_to_non_negative(mesh, face, &x_vertex::bm_y);
+    for (const int index : indices_of(mesh, face)) {
+        const x_vertex& v = mesh.vertices[static_cast<size_t>(index)];
+        const double values[6] = {v.x, v.y, v.z, shift_x > 0 ? v.bm_x + shift_x : v.bm_x,
+                                  shift_y > 0 ? v.bm_y + shift_y : v.bm_y, shade};
+        polygon_add_point_to_head(p, values);
+    }
     polygon_calculate_plane(p);
     if (polygon_fill_read_values(p) != 0) {
         report(1, texts::bad_cords);
@@ -530,44 +577,30 @@ int engine_load_x_file(const char* path, x_mesh& mesh) {
         engine_log_printf("%s\n", path ? path : "");
         return -1;
     }
-    const int result = engine_parse_x_text(data, static_cast<size_t>(size), path, mesh);
+    const int result = parse_x_text_in_place(data, static_cast<size_t>(size), path, mesh);
     engine_free(data);
     return result;
 }
 
 int engine_parse_x_text(const char* text, size_t size, const char* name, x_mesh& mesh) {
-    const std::string whole = without_comments(std::string(text ? text : "", text ? size : 0));
-    if (const char* form = stored_form(whole)) {
-        report(1, plat_format(form, name ? name : ""));
-        return -1;
-    }
-    x_scan s{whole};
-    x_block mesh_block;
-    const char* failed = nullptr;
-    if (!find_block(whole, "Mesh", 0, whole.size(), mesh_block)) {
-        fail(texts::no_mesh);
-        failed = texts::mesh_failed;
-    } else {
-        s.pos = mesh_block.open;
-        if (!read_mesh_points(s, mesh) || !read_mesh_faces(s, mesh)) failed = texts::mesh_failed;
-        else if (!read_material_list(s, mesh_block, mesh)) failed = texts::list_failed;
-        else if (!read_texture_cords(s, mesh_block, mesh)) failed = texts::cords_failed;
-    }
-    if (!failed) {
-        const int left_out = meshes_after(whole, mesh_block);
-        if (left_out > 0) engine_log_printf(texts::meshes_left_out, name ? name : "", left_out + 1);
-        return 0;
-    }
-    report(1, failed);
-    dump_text(s, name);
-    mesh = x_mesh{};
-    return -1;
+    std::string copy(text ? text : "", text ? size : 0);
+    return parse_x_text_in_place(copy.data(), copy.size(), name, mesh);
 }
 
 int engine_convert_x_world_to_polygons(x_mesh& mesh, polygon** list) {
+    std::vector<uint32_t> point_counts(mesh.faces.size());
+    for (size_t f = 0; f < mesh.faces.size(); ++f) point_counts[f] = static_cast<uint32_t>(mesh.faces[f].count);
+    std::vector<polygon*> places = reserve_polys_by_point_count(point_counts);
+    if (places.size() != mesh.faces.size()) {
+        report(2, texts::init_poly_failed);
+        mesh = x_mesh{};
+        return -1;
+    }
+    const int32_t first_serial = polygon_reserve_serial_ids(places.size());
+    size_t made = 0;
     int result = 0;
-    for (const x_face& face : mesh.faces) {
-        polygon* p = face_polygon(mesh, face);
+    for (; made < places.size(); ++made) {
+        polygon* p = face_polygon(mesh, mesh.faces[made], places[made], first_serial + static_cast<int32_t>(made));
         if (!p) {
             result = -1;
             break;
@@ -579,6 +612,7 @@ int engine_convert_x_world_to_polygons(x_mesh& mesh, polygon** list) {
             break;
         }
     }
+    for (size_t unused = made + 1; unused < places.size(); ++unused) free_polygon(places[unused]);
     mesh = x_mesh{};
     return result;
 }

@@ -15,7 +15,8 @@ struct x_vertex {
 inline constexpr int x_no_material = -1;
 
 struct x_face {
-    std::vector<int> indices;
+    size_t first;  // of its vertex indices in the mesh's index table
+    int count;
     int material;  // x_no_material: the mesh has no material list
 };
 
@@ -28,6 +29,7 @@ struct x_material {
 struct x_mesh {
     std::vector<x_vertex> vertices;
     std::vector<x_face> faces;
+    std::vector<int> indices;  // the faces' vertex indices, one face after the other
     std::vector<x_material> materials;
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/world_formats.h"
 #include "foundation/errors.h"
@@ -27,7 +29,7 @@ void report(int kind, const std::string& text) {
 
 // A cursor over the text that counts lines from 1.
 struct raw_cursor {
-    const std::string& text;
+    std::string_view text;
     size_t pos = 0;
     int line = 1;
 
@@ -40,9 +42,8 @@ struct raw_cursor {
     bool number(double& out) {
         skip_blanks();
         if (pos >= text.size()) return false;
-        const char* start = text.c_str() + pos;
-        char* end = nullptr;
-        out = plat_strtod(start, &end);
+        const char* start = text.data() + pos;
+        const char* end = plat_strtod_within(start, text.data() + text.size(), &out);
         if (end == start || !std::isfinite(out)) return false;
         pos += static_cast<size_t>(end - start);
         return true;
@@ -66,11 +67,37 @@ bool read_corners(raw_cursor& c, double corners[9]) {
     return true;
 }
 
+// Places for triangles, reserved a run at a time; those left unused are freed at the end.
+class triangle_places {
+public:
+    triangle_places() = default;
+    triangle_places(const triangle_places&) = delete;
+    triangle_places& operator=(const triangle_places&) = delete;
+    ~triangle_places() {
+        for (size_t i = next_; i < places_.size(); ++i) free_polygon(places_[i]);
+    }
+    // The next place; NULL when memory runs out.
+    polygon* take() {
+        if (next_ == places_.size()) {
+            places_.resize(run);
+            next_ = 0;
+            if (!reserve_polys_with_points(3, run, places_.data())) places_.clear();
+        }
+        return next_ < places_.size() ? places_[next_++] : nullptr;
+    }
+
+private:
+    static constexpr size_t run = 4096;
+    std::vector<polygon*> places_;
+    size_t next_ = 0;
+};
+
 // A triangle with the corners added at the head in file order, so its points run third to first.
-polygon* make_triangle(const double corners[9], double shade) {
+polygon* make_triangle(const double corners[9], double shade, triangle_places& places) {
     static constexpr double cords[3][2] = {{0, 0}, {0, 1}, {1, 1}};
-    polygon* p = init_poly();
+    polygon* p = places.take();
     if (!p) return nullptr;
+    init_reserved_poly(p, 3, polygon_reserve_serial_ids(1));
     for (int i = 0; i < 3; ++i) {
         const double values[6] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], cords[i][0], cords[i][1],
                                   shade};
@@ -116,13 +143,14 @@ int engine_load_raw_file(const char* path, polygon** list) {
 }
 
 int engine_parse_raw_text(const char* text, size_t size, const char* name, polygon** list) {
-    const std::string whole(text ? text : "", text ? size : 0);
+    const std::string_view whole(text ? text : "", text ? size : 0);
     const char* file = name ? name : "";
     const double shade = std::floor(light_intensity_to_shade(100, 8));
     bool flat_seen = false;
     int triangles = 0;
     int stopped_at = 0;
     raw_cursor c{whole};
+    triangle_places places;
     for (c.skip_blanks(); c.pos < whole.size(); c.skip_blanks()) {
         const size_t start = c.pos;
         double corners[9];
@@ -130,7 +158,7 @@ int engine_parse_raw_text(const char* text, size_t size, const char* name, polyg
             stopped_at = c.line;
             break;
         }
-        polygon* p = make_triangle(corners, shade);
+        polygon* p = make_triangle(corners, shade, places);
         if (!p) {
             report(2, texts::init_poly_failed);
             log_error_dump(texts::dump, whole, start);

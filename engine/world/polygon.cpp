@@ -257,6 +257,25 @@ bool reserve_polys_with_points(int points, size_t count, polygon** out) {
     return true;
 }
 
+std::vector<polygon*> reserve_polys_by_point_count(std::span<const uint32_t> point_counts) {
+    std::vector<size_t> of_count(static_cast<size_t>(polygon_max_points) + 1, 0);
+    for (uint32_t points : point_counts) of_count[points]++;
+    std::vector<size_t> first(of_count.size(), 0);  // where each count's records start in `places`
+    for (size_t points = 1; points < of_count.size(); ++points) {
+        first[points] = first[points - 1] + of_count[points - 1];
+    }
+    std::vector<polygon*> places(point_counts.size());
+    for (size_t points = 0; points < of_count.size(); ++points) {
+        polygon** at = places.data() + first[points];
+        if (reserve_polys_with_points(static_cast<int>(points), of_count[points], at)) continue;
+        for (size_t i = 0; i < first[points]; ++i) free_polygon(places[i]);
+        return {};
+    }
+    std::vector<polygon*> made(point_counts.size());
+    for (size_t i = 0; i < point_counts.size(); ++i) made[i] = places[first[point_counts[i]]++];
+    return made;
+}
+
 int32_t polygon_reserve_serial_ids(size_t count) {
     const int32_t first = serial_counter + 1;
     serial_counter += static_cast<int32_t>(count);
@@ -631,7 +650,7 @@ namespace {
 // A copy with its own points and no family; failure_text names the caller.
 polygon* copy_polygon(const polygon* p, const char* failure_text) {
     if (!p) return nullptr;
-    polygon* copy = init_poly();
+    polygon* copy = init_poly_with_points(p->point_count);
     if (!copy) {
         report(failure_text);
         return nullptr;

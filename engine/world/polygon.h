@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "world/records.h"
@@ -38,6 +40,10 @@ polygon* init_poly_with_points(int points);
 bool reserve_polys_with_points(int points, size_t count, polygon** out);
 // The first of `count` serial ids set aside for reserved polygons.
 int32_t polygon_reserve_serial_ids(size_t count);
+// Room for one polygon per entry of `point_counts` (each at most the maximum), those of equal count
+// side by side in one block as reserve_polys_with_points gives them, in the entries' order. Empty,
+// with nothing reserved, when memory runs out.
+std::vector<polygon*> reserve_polys_by_point_count(std::span<const uint32_t> point_counts);
 // Makes the fresh polygon of `points` points at a place reserve_polys_with_points gave, with a
 // serial id set aside for it; any thread may make its own share of the places.
 void init_reserved_poly(polygon* p, int points, int32_t serial_id);

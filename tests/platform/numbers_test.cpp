@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -97,4 +99,30 @@ TEST(Numbers, ParseIntTakesWholeTextOnly)
         EXPECT_EQ(plat_parse_int(c.text, &value), c.ok) << '"' << c.text << '"';
         EXPECT_EQ(value, c.ok ? c.value : -99) << '"' << c.text << '"';
     }
+}
+
+// The bounded reading takes what strtod takes from the same text, up to its bound.
+TEST(Numbers, StrtodWithinReadsAsStrtodDoesWithinItsBound)
+{
+    const char* const texts[] = {"3.5;", "-0.125,", "+2 ", "1e3x", ".5", "-.5e1;", "1e", "1e+", "0x1p3",
+                                 "-0X10;", "1e400", "1e-400", "4.9e-324", "  7", "abc", "-", ".", "inf",
+                                 "-nan", "0.1000000000000000055511151231257827", "12345678901234567890123"};
+    for (const char* text : texts) {
+        char* strtod_end = nullptr;
+        const double expected = plat_strtod(text, &strtod_end);
+        double value = -99;
+        const char* end = plat_strtod_within(text, text + std::strlen(text), &value);
+        EXPECT_EQ(end, strtod_end == text ? text : strtod_end) << '"' << text << '"';
+        if (end == text) {
+            EXPECT_EQ(value, -99) << '"' << text << '"';
+        } else if (!std::isnan(expected)) {
+            EXPECT_EQ(value, expected) << '"' << text << '"';
+        }
+    }
+    // The bound cuts the number short, with no terminating NUL needed.
+    const char digits[] = {'1', '2', '5', '.', '5'};
+    double value = 0;
+    EXPECT_EQ(plat_strtod_within(digits, digits + 3, &value), digits + 3);
+    EXPECT_EQ(value, 125);
+    EXPECT_EQ(plat_strtod_within(digits, digits, &value), digits);
 }

@@ -22,3 +22,6 @@ bool plat_parse_double(std::string_view text, double* out);
 bool plat_parse_int(std::string_view text, long* out);
 // strtod in the C locale: parses a prefix, *end set past it.
 double plat_strtod(const char* text, char** end);
+// The same over [first, last), which need not end in a NUL: the end of the number read into *out,
+// or `first` when none stands there.
+const char* plat_strtod_within(const char* first, const char* last, double* out);
