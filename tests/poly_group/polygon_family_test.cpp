@@ -25,13 +25,13 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_next(h)); }},
     {"Drovik_polygon_get_name", "Drovik_polygon_get_name", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_name(h)); }},
-    {"Drovik_polygon_set_name", "Drovik_polygon_set_name", -1,
+    {"Drovik_polygon_set_name", "Drovik_polygon_set_name", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_name(h, "x")); }},
     {"Drovik_polygon_duplicate", "Drovik_polygon_duplicate", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_duplicate(h)); }},
-    {"Drovik_polygon_delete", "Drovik_polygon_delete", -1,
+    {"Drovik_polygon_delete", "Drovik_polygon_delete", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_delete(h)); }},
-    {"Drovik_polygon_set_group", "Drovik_polygon_set_group", -1,
+    {"Drovik_polygon_set_group", "Drovik_polygon_set_group", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_group(h, nullptr)); }},
     {"Drovik_polygon_get_group", "Drovik_polygon_get_group", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_group(h)); }},
@@ -45,7 +45,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_add_point(h, v16)); }},
     {"Drovik_polygon_add_point_to_head", "Drovik_polygon_add_point_to_head", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_add_point_to_head(h, v16)); }},
-    {"Drovik_polygon_delete_point", "Drovik_polygon_delete_point", -1,
+    {"Drovik_polygon_delete_point", "Drovik_polygon_delete_point", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_delete_point(h, nullptr)); }},
     {"Drovik_polygon_get_closest_point", "Drovik_polygon_get_closest_point", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_closest_point(h, v16)); }},
@@ -91,7 +91,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_location(h, v16)); }},
     {"Drovik_polygon_scale", "Drovik_polygon_scale", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_scale(h, 1.0, 1.0, 1.0)); }},
-    {"Drovik_polygon_rotate_to_match_polygon", "Drovik_polygon_rotate_to_match_polygon", -1,
+    {"Drovik_polygon_rotate_to_match_polygon", "Drovik_polygon_rotate_to_match_polygon", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_rotate_to_match_polygon(h, nullptr)); }},
     {"Drovik_polygon_move_to_match_point", "Drovik_polygon_move_to_match_point", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_move_to_match_point(h, nullptr, nullptr)); }},
@@ -103,7 +103,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_color_fill(h, 1, 1, 1)); }},
     {"Drovik_polygon_get_color", "Drovik_polygon_get_color", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_get_color(h, &i, &i, &i)); }},
-    {"Drovik_polygon_set_bitmap_fill", "Drovik_polygon_set_bitmap_fill", -1,
+    {"Drovik_polygon_set_bitmap_fill", "Drovik_polygon_set_bitmap_fill", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_bitmap_fill(h, nullptr)); }},
     {"Drovik_polygon_get_bitmap_name", "Drovik_polygon_get_bitmap_name", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_bitmap_name(h)); }},
@@ -111,7 +111,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_get_bitmap_handle(h)); }},
     {"Drovik_polygon_get_transparent_index", "Drovik_polygon_get_transparent_index", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_get_transparent_index(h)); }},
-    {"Drovik_polygon_get_transparent_rgb", "Drovik_polygon_get_transparent_rgb", -1,
+    {"Drovik_polygon_get_transparent_rgb", "Drovik_polygon_get_transparent_rgb", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_get_transparent_rgb(h, &i, &i, &i)); }},
     {"Drovik_polygon_is_rotated", "Drovik_polygon_is_rotated", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_is_rotated(h)); }},
@@ -125,7 +125,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_mirror_horizontal_bitmap(h)); }},
     {"Drovik_polygon_mirror_vertical_bitmap", "Drovik_polygon_mirror_vertical_bitmap", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_mirror_vertical_bitmap(h)); }},
-    {"Drovik_polygon_match_bitmap_cords", "Drovik_polygon_match_bitmap_cords", -1,
+    {"Drovik_polygon_match_bitmap_cords", "Drovik_polygon_match_bitmap_cords", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_match_bitmap_cords(h, nullptr)); }},
     {"Drovik_polygon_wrap_a_bitmap_fixed", "Drovik_polygon_wrap_a_bitmap_fixed", -1,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_wrap_a_bitmap_fixed(h, nullptr, 1.0, 1.0, v16, v16)); }},
@@ -189,7 +189,7 @@ const export_row polygon_rows[] = {
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_set_light(h, rgb)); }},
     {"Drovik_polygon_remove_light", "Drovik_polygon_remove_light", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_remove_light(h)); }},
-    {"Drovik_polygon_add_patch", "Drovik_polygon_add_patch", -1,
+    {"Drovik_polygon_add_patch", "Drovik_polygon_add_patch", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_polygon_add_patch(h, nullptr)); }},
     {"Drovik_polygon_add_patch_easy", "Drovik_polygon_add_patch_easy", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_polygon_add_patch_easy(h, v16, 1.0, v16, nullptr, 1, 1, 1)); }},
@@ -432,6 +432,29 @@ TEST_F(PolygonFamily, BrightnessReadsBackToTheNearestShadeStep) {
     EXPECT_EQ(boxes[0].text, "Drovik_polygon_get_brightness: no points in polygon\n");
     EXPECT_EQ(boxes[1].text, "Drovik_polygon_is_uniform_brightness: no points in polygon\n");
     Drovik_polygon_delete(empty);
+}
+
+// Points made at 100 % read 100 from themselves and from their polygon; a point's intensity, as a
+// polygon's, reads back at the nearest shade step.
+TEST_F(PolygonFamily, APointAndItsPolygonReadOneBrightness) {
+    DROVIK_HANDLE p = add_square(0, true);
+    const auto expect_everywhere = [p](double percent) {
+        for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt))
+            EXPECT_NEAR(Drovik_point_get_brightness(pt), percent, 1e-4);
+        EXPECT_NEAR(Drovik_polygon_get_brightness(p), percent, 1e-4);
+    };
+    expect_everywhere(100);
+    struct step {
+        double set, read;
+    };
+    for (const step s : {step{60, 60.8696}, step{50, 47.8261}, step{150, 137.5}, step{100, 100}}) {
+        SCOPED_TRACE(s.set);
+        for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt))
+            EXPECT_EQ(Drovik_point_set_brightness(pt, s.set), 0);
+        expect_everywhere(s.read);
+        EXPECT_EQ(Drovik_polygon_set_brightness(p, s.set), 0);
+        expect_everywhere(s.read);
+    }
 }
 
 TEST_F(PolygonFamily, RedundantPointsAreCountedAndRemoved) {
