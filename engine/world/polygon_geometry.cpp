@@ -437,45 +437,6 @@ polygon* join_polygons(const polygon* p1, const polygon* p2, double t) {
     return joined;
 }
 
-namespace {
-// Joins the first pair of group polygons that can be joined; true when one was joined, -1 on failure.
-int join_first_pair(polygon** list, const group* g, double t) {
-    for (polygon* p = *list; p; p = p->next) {
-        if (!group_is_included(p->owner_group, g)) continue;
-        for (polygon* q = p->next; q; q = q->next) {
-            if (!group_is_included(q->owner_group, g)) continue;
-            polygon* j = join_polygons(p, q, t);
-            if (!j) continue;
-            j->next = p->next;
-            p->next = j;
-            if (polygon_list_remove(list, p) != 0) {
-                report("optimize_polygon_list: error extracting1\n");
-                return -1;
-            }
-            if (polygon_list_remove(list, q) != 0) {
-                report("optimize_polygon_list: error extracting2\n");
-                return -1;
-            }
-            free_polygon(p);
-            free_polygon(q);
-            return 1;
-        }
-    }
-    return 0;
-}
-}  // namespace
-
-int optimize_polygon_list(polygon** list, group* g, double t) {
-    if (!list) return -1;
-    int joins = 0;
-    for (;;) {
-        const int joined = join_first_pair(list, g, t);
-        if (joined < 0) return -1;
-        if (joined == 0) return joins;
-        joins++;
-    }
-}
-
 void polygon_transform(polygon* p, const vec3& centre, const mat4& m) {
     if (!p) return;
     mat4 used = m;
@@ -717,14 +678,12 @@ int split_polygon(polygon* source, const plane& pl, polygon** front_out, polygon
     back->family_head = front->family_head;
     if (polygon_family_append(head, back) != 0) report("split_polygon: add_polygon_family_list() failed2\n");
     if (source->family_head) {
+        polygon_family_remove(&head, source);
         if (source->family_head == source) {
-            polygon* new_head = source->family_next;
-            for (polygon* member = new_head; member; member = member->family_next) {
+            for (polygon* member = head; member; member = member->family_next) {
                 if (member->family_head != source) report("split_polygon: internal error\n");
-                member->family_head = new_head;
+                member->family_head = head;
             }
-        } else {
-            polygon_family_remove(&head, source);
         }
         source->family_head = nullptr;
         source->family_next = nullptr;
