@@ -767,11 +767,12 @@ DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness) {
-    return with_polygon(__func__, polygon_handle,
-                        [brightness](polygon* p) {
-                            set_points_brightness(p, shade_of_percent(brightness));
-                            return 0;
-                        });
+    return with_polygon(__func__, polygon_handle, [brightness](polygon* p) -> int {
+        const api_export_row& row = row_of("Drovik_polygon_set_brightness");
+        if (!api_number_guard(row.check_name, number_finite(brightness))) return api_refusal{row};
+        set_points_brightness(p, shade_of_percent(brightness));
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle) {
