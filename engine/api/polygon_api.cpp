@@ -179,6 +179,7 @@ double mean_brightness(const polygon* p) {
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_polygon() {
     engine_guard guard;
+    if (!api_world_guard(row_of(__func__).check_name)) return nullptr;
     return get_first_polygon();
 }
 
