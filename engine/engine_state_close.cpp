@@ -14,6 +14,7 @@
 #include "render/images/bitmap_texture.h"
 #include "render/software/background.h"
 #include "render/software/frame_buffers.h"
+#include "render/software/rendering_manager.h"
 #include "world/anim3d.h"
 #include "world/animation.h"
 #include "world/bsp_node.h"
@@ -100,6 +101,7 @@ void engine_close(int full) {
         card3d_close();
         s.card_in_use = 0;
         free_frame_buffers();
+        rendering_manager().forget_world();
     }
     for (char** owned : {&s.last_main_module_name, &s.world_directory, &s.bitmaps_directory}) {
         *owned = static_cast<char*>(engine_free(*owned));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "engine_state_digest.h"
 #include "formats/world_formats.h"
@@ -87,7 +88,7 @@ int scratch_load(const char* file, const char* world_directory, const char* bitm
                                          saved.green_bits, saved.blue_bits, &count);
     engine_state.adding_world = 0;
     *taken = take_main_polygons();
-    *top = last_top_group;
+    *top = std::exchange(last_top_group, nullptr);
     engine_state_record& scratch = engine_state;
     if (result == 0) {
         // Groups change dictionaries: out of the scratch one, into the live one below.
@@ -140,6 +141,16 @@ void report_failed_file(const char* routine, const char* file, const char* direc
     if (file) report_errorf("%s: failed reading %s\n", routine, str_concatenate_paths(file, directory).c_str());
 }
 
+// A failed load leaves nothing of itself reachable: the live world's lists are freed (an added
+// world's scratch state is freed by its caller).
+int load_failed() {
+    if (!engine_state_is_scratch()) {
+        last_top_group = nullptr;
+        engine_close(0);
+    }
+    return -1;
+}
+
 bool is_md2(const char* file) { return jstricmp(get_extension(file).c_str(), "md2") == 0; }
 
 }  // namespace
@@ -173,19 +184,23 @@ int engine_load_world(const char* file, const char* world_directory, const char*
         if (read_world_design1(world_directory, file, &last_top_group) != 0) {
             report_error(1, "engine_load_world: read_world_design1 returned error\n");
             report_failed_file("engine_load_world", file, world_directory);
-            return -1;
+            return load_failed();
         }
     } else if (make_empty_main_module() != 0) {
-        return -1;
+        return load_failed();
     }
     if (!binary && engine_digest_worlds(engine_state.bitmaps_directory, engine_state.modules, 1) != 0) {
         report_error(1, "engine_load_world: digest worlds failed\n");
         report_failed_file("engine_load_world", file, world_directory);
-        return -1;
+        return load_failed();
     }
     if (zbuffer_off) engine_state.zbuffer_state = 0;
     if (out_count) *out_count = count_world_polygons();
-    if (!engine_state_is_scratch()) engine_set_world_loaded(1);
+    // Only an added world's caller reads the top group.
+    if (!engine_state_is_scratch()) {
+        last_top_group = nullptr;
+        engine_set_world_loaded(1);
+    }
     return 0;
 }
 

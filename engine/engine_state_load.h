@@ -10,7 +10,8 @@
 // counters; with keep_bitmaps the bitmap list survives.
 void engine_init_world_state(int editor, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
 // Resets the state, reads the file with the reader of its extension (NULL: an empty world with
-// one "MAIN" module) and digests it; 0 / -1. out_count gets the number of polygons.
+// one "MAIN" module) and digests it; 0 / -1. out_count gets the number of polygons. A failed load
+// of the live world closes what it read.
 int engine_load_world(const char* file, const char* world_directory, const char* bitmaps_directory, uint32_t flags,
                       int red_bits, int green_bits, int blue_bits, int* out_count);
 // Reads a further text world and places it as a static object at position; its group, or NULL.

@@ -64,9 +64,14 @@ rgb8 entry_colour(const jbm_info& image, int index) {
     return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
 }
 
-int square_distance(const rgb8& c, int r, int g, int b) {
-    const int dr = c.r - r, dg = c.g - g, db = c.b - b;
-    return dr * dr + dg * dg + db * db;
+// Exact for any int components: a difference is at most 2^31 + 255, its square fits a signed 64-bit
+// value and the sum of three an unsigned one.
+uint64_t square_distance(const rgb8& c, int r, int g, int b) {
+    const auto square = [](uint8_t own, int asked) {
+        const int64_t d = int64_t{own} - asked;
+        return static_cast<uint64_t>(d * d);
+    };
+    return square(c.r, r) + square(c.g, g) + square(c.b, b);
 }
 
 bool has_shades(const jbm_info& image) { return image.shade_tables[0] && image.palette_count > 0; }
@@ -190,9 +195,10 @@ DROVIK_API int Drovik_bitmap_rgb_color_to_index(DROVIK_HANDLE bitmap, int red, i
     return with_bitmap(__func__, bitmap, [red, green, blue](bitmap_texture* b) {
         const jbm_info& image = b->image;
         if (!has_shades(image)) return -1;
-        int best = 0, best_distance = square_distance(entry_colour(image, 0), red, green, blue);
+        int best = 0;
+        uint64_t best_distance = square_distance(entry_colour(image, 0), red, green, blue);
         for (int i = 1; i < image.palette_count; ++i) {
-            const int d = square_distance(entry_colour(image, i), red, green, blue);
+            const uint64_t d = square_distance(entry_colour(image, i), red, green, blue);
             if (d < best_distance) {
                 best = i;
                 best_distance = d;

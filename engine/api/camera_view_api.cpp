@@ -80,14 +80,16 @@ DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera_
         if (!location) return -1;
         api_put_vec(location, {0, 0, 0});
         vec3 centre;
-        if (!point_under_pixel((left + right) / 2, (top + bottom) / 2, centre)) return -1;
+        // Halves of 64-bit sums: the middle of two ints is an int.
+        const auto middle = [](int a, int b) { return static_cast<int>((int64_t{a} + b) / 2); };
+        if (!point_under_pixel(middle(left, right), middle(top, bottom), centre)) return -1;
         if (std::fabs(std::tan(c->field_of_view * 0.5 * 0.017453292519943295)) < flat_tangent) return -1;
         // The rectangle's share of the picture's width shrinks the depth of its centre by as much.
         const vec3 direction = camera_get_direction(c);
         vec3 to_centre = centre;
         vec_sub(to_centre, camera_get_location(c));
         const double depth = vec_dot(to_centre, direction);
-        const double share = c->width ? std::fabs(static_cast<double>(right - left)) / c->width : 1;
+        const double share = c->width ? std::fabs(static_cast<double>(right) - left) / c->width : 1;
         vec3 back;
         vec_scale(back, depth * share, direction);
         vec_sub(centre, back);

@@ -44,7 +44,13 @@ DROVIK_API int Drovik_engine_increase_brightness() { return guarded(__func__, en
 DROVIK_API int Drovik_engine_decrease_brightness() { return guarded(__func__, engine_decrease_brightness); }
 
 DROVIK_API int Drovik_engine_set_brightness(int brightness) {
-    return guarded(__func__, [brightness] { engine_set_brightness(brightness); });
+    engine_guard guard;
+    const api_export_row& row = engine_row_of(__func__);
+    // The value is stored negated.
+    if (!api_world_guard(row.check_name) || !api_number_guard(row.check_name, number_fits<int>(-int64_t{brightness})))
+        return api_refusal{row};
+    engine_set_brightness(brightness);
+    return 0;
 }
 
 DROVIK_API int Drovik_engine_get_brightness() {

@@ -93,6 +93,8 @@ DROVIK_API int Drovik_engine_load_world(const char* file, const char* world_fold
                                          mask_width(format.blue_mask), nullptr);
     if (result != 0) {
         engine_set_world_loaded(0);
+        // The bitmaps the failed file loaded go with it.
+        unload_unused_bitmaps(&engine_state.bitmaps);
         if (log_window_shown()) {
             plat_window_set_title(engine_g().log_window, texts::load_failed);
             plat_window_minimize(engine_g().log_window);

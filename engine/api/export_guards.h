@@ -8,6 +8,7 @@
 
 #include "drovik.h"
 #include "foundation/engine_lock.h"
+#include "foundation/numbers.h"
 
 // The interface's report-errors flag (set at start).
 int& api_report_errors();
@@ -29,6 +30,10 @@ bool api_chase_handles_guard(const char* name, bool editor_mode);
 
 // One error-reporter line "<name>: <reason>" when the interface's flag is set.
 void api_report(const char* name, const char* reason);
+// A number argument the export cannot work with (NaN, an infinity, a value whose arithmetic would
+// leave an int; the checks are in foundation/numbers.h): one line "<name>: number out of range\n"
+// through api_report; false.
+bool api_number_guard(const char* name, bool in_range);
 
 namespace guard_texts {
 inline constexpr const char* world = ":\nYou must call Drovik_engine_load_world()\n before calling this function !!\n";
@@ -36,6 +41,7 @@ inline constexpr const char* editor_only = ":\nWorks only in editor mode !!\n";
 inline constexpr const char* viewer_only = ":\nWorks only in viewer mode !!\n";
 inline constexpr const char* viewer_mode = ":\nWorks only in VIEWER_MODE !!\n";
 inline constexpr const char* polygon_geometry = ":\nWorks only on object polygons or in editor mode !!\n";
+inline constexpr const char* number_range = "number out of range\n";
 inline constexpr const char* chase_handles = ": In editor mode use\nDrovik_camera_(s/g)et_name_to_chase() instead\n";
 // Log tails follow "<name>: ".
 inline constexpr const char* wrong_kind_log =

@@ -932,10 +932,16 @@ DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double
                                         double factor) {
     return with_group(__func__, group_handle, [=](group* g) {
         vec3 light = direction ? api_vec(direction) : vec3{0, 0, 0};
-        if (vec_normalize(light) != 0) {
+        const bool finite = number_finite(light.x) && number_finite(light.y) && number_finite(light.z);
+        if (!finite || vec_normalize(light) != 0) {
             api_log_line(texts::bad_direction);
             return -1;
         }
+        // Every brightness lies between ambient - |factor| and ambient + |factor|.
+        const double reach = std::fabs(factor);
+        if (!api_number_guard(row_of("Drovik_group_light_group").check_name,
+                              number_truncates_into<int>(ambient - reach) && number_truncates_into<int>(ambient + reach)))
+            return -1;
         vec_negate(light);
         for (polygon* p : members(g)) {
             const double facing = std::max(vec_dot(light, polygon_normal(p)), 0.0);

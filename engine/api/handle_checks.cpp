@@ -63,6 +63,11 @@ void api_report(const char* name, const char* reason) {
     }
 }
 
+bool api_number_guard(const char* name, bool in_range) {
+    if (!in_range) api_report(name, guard_texts::number_range);
+    return in_range;
+}
+
 int api_check_handle(const void* handle, const char* name, int32_t kind) {
     engine_guard guard;
     const check_texts* t = texts_of(kind);

@@ -112,7 +112,9 @@ DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point_handle) {
 }
 
 DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point_handle, double intensity) {
-    return with_point<int>(__func__, point_handle, [intensity](point* pt) {
+    return with_point<int>(__func__, point_handle, [intensity](point* pt) -> int {
+        const api_export_row& row = api_export_row_of(point_exports, "Drovik_point_set_brightness");
+        if (!api_number_guard(row.check_name, number_finite(intensity))) return api_refusal{row};
         pt->brightness = point_shade_of_intensity(intensity);
         return 0;
     });

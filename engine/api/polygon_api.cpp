@@ -178,6 +178,7 @@ double mean_brightness(const polygon* p) {
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_polygon() {
     engine_guard guard;
+    if (!api_world_guard(row_of(__func__).check_name)) return nullptr;
     return get_first_polygon();
 }
 
@@ -765,11 +766,12 @@ DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness) {
-    return with_polygon(__func__, polygon_handle,
-                        [brightness](polygon* p) {
-                            set_points_brightness(p, point_shade_of_intensity(brightness));
-                            return 0;
-                        });
+    return with_polygon(__func__, polygon_handle, [brightness](polygon* p) -> int {
+        const api_export_row& row = row_of("Drovik_polygon_set_brightness");
+        if (!api_number_guard(row.check_name, number_finite(brightness))) return api_refusal{row};
+        set_points_brightness(p, point_shade_of_intensity(brightness));
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle) {

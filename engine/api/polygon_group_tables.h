@@ -9,6 +9,7 @@
 
 // The name each polygon export's checks and guards print and its value when refused.
 inline const api_export_row polygon_exports[] = {
+    {"Drovik_polygon_get_first_polygon", "Drovik_polygon_get_first_polygon", 0},
     {"Drovik_polygon_get_next", "Drovik_polygon_get_next", 0},
     {"Drovik_polygon_get_name", "Drovik_polygon_get_name", 0},
     {"Drovik_polygon_set_name", "Drovik_polygon_set_name", -1, 0},

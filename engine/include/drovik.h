@@ -28,6 +28,15 @@
 /* Handles are the addresses of engine records. */
 typedef void* DROVIK_HANDLE;
 
+/* Caller contracts. Handles are checked (NULL, another kind, garbage memory). A pointer to an array
+   or an out-variable must name the caller's memory of the size the export states (three doubles
+   for a vector, four for a plane, a count or buffer size passed with it): that size is trusted, the
+   engine cannot check it; "trusted" below marks the sizes a caller states. Strings end in a NUL
+   byte. Numbers are checked: NaN, an infinity, or a value whose arithmetic would leave an int is
+   refused with the export's failure value and changes nothing (where a comment says so, it is
+   worked out in full width instead). A handle lives until its entity is deleted or another world
+   is loaded; a failed load leaves no world. */
+
 /* ---- Handle checks: 1 for a live handle of the kind; with a function name a fault is logged
    and shown in a box captioned with that name, with NULL the test is silent. ---- */
 DROVIK_API int Drovik_camera_is_camera(DROVIK_HANDLE camera, const char* function_name); /* camera */
@@ -225,13 +234,13 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_duplicate(DROVIK_HANDLE animation, D
 DROVIK_API int Drovik_3D_sequence_delete(DROVIK_HANDLE animation, DROVIK_HANDLE sequence); /* -1 for a sequence not in the animation */
 DROVIK_API void Drovik_3D_sequence_delete_all(DROVIK_HANDLE animation);
 DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence); /* checks under the name Drovik_3D_sequence_get_next_seq3d */
-DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored; 0 */
+DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored, one that is not finite or makes the whole sequence last past an int of ms is logged and ignored; 0 */
 DROVIK_API int Drovik_3D_sequence_get_number_of_frames(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_get_frame_duration(DROVIK_HANDLE sequence, int index); /* -1 for an index out of range or a failed check */
-DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1; checks under the name Drovik_3D_sequence_get_frame_duration; -1 on a failed check */
+DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1 (also when the whole sequence would last past an int of ms); checks under the name Drovik_3D_sequence_get_frame_duration; -1 on a failed check */
 DROVIK_API int Drovik_3D_sequence_is_cyclic(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_set_cyclic(DROVIK_HANDLE sequence, int yes_no); /* the flag; checks under the name Drovik_3D_sequence_is_cyclic */
-DROVIK_API int Drovik_3D_sequence_set_current_frame(DROVIK_HANDLE sequence, double position); /* 0 / -1 for a position outside [0, frames] */
+DROVIK_API int Drovik_3D_sequence_set_current_frame(DROVIK_HANDLE sequence, double position); /* 0 / -1 for a position outside [0, frames] or NaN */
 DROVIK_API double Drovik_3D_sequence_get_current_frame(DROVIK_HANDLE sequence); /* the position now */
 DROVIK_API int Drovik_3D_sequence_pause(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_play(DROVIK_HANDLE sequence); /* on from the stored position, laps kept; 0 */
@@ -249,15 +258,15 @@ DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point, DROVIK_HANDLE pol
 DROVIK_API int Drovik_point_get_rgb(DROVIK_HANDLE point, unsigned char rgb[3]);
 DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point, DROVIK_HANDLE unused, const unsigned char rgb[3]);
 DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point); /* percent; 100 = the colour itself */
-DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent; 0 */
+DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent; 0; NaN and infinities refused */
 
 /* ---- Entity family: any handle. ---- */
-DROVIK_API int Drovik_entity_get_name(DROVIK_HANDLE entity, char* buffer, int buffer_size); /* at most size - 1 characters, zero-filled; the count copied, 0 for an unnamed kind */
+DROVIK_API int Drovik_entity_get_name(DROVIK_HANDLE entity, char* buffer, int buffer_size); /* at most size - 1 characters, zero-filled; the count copied, 0 for an unnamed kind; buffer_size trusted */
 
 /* ---- Object family, 3D animations: a failed object check returns 0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_3D_animation(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_set_3D_animation(DROVIK_HANDLE object, DROVIK_HANDLE animation); /* polygons of frame 0 replace the object's, first sequence played; 0 / -1; -1 on a failed check */
-DROVIK_API int Drovik_object_set_3D_sequence(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* 0 switches at once; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_object_set_3D_sequence(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* 0 switches at once; 0 / -1 (a negative time, or a transition past an int of ms); -1 on a failed check */
 DROVIK_API int Drovik_object_replace_3D_sequence_when_finished(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* follows the current one at its end; the time; checks under the name Drovik_object_set_3D_sequence */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_3D_sequence(DROVIK_HANDLE object); /* checks under the name Drovik_object_set_3D_sequence */
 /* ---- Light family: vectors are arrays of three doubles, colours three bytes red, green, blue;
@@ -343,12 +352,12 @@ DROVIK_API int Drovik_animation_get_frame_transparent_index(DROVIK_HANDLE animat
 DROVIK_API int Drovik_animation_get_number_of_frames(DROVIK_HANDLE animation); /* checks under the name Drovik_animation_was_animation_created_in_the_last_load */
 DROVIK_API int Drovik_animation_get_number_of_bitmaps(DROVIK_HANDLE animation); /* frames over all five views; -1 on a failed check */
 DROVIK_API int Drovik_animation_get_all_bitmaps(DROVIK_HANDLE animation, DROVIK_HANDLE* bitmaps); /* views 1 to 5; the number written */
-DROVIK_API int Drovik_animation_set_times(DROVIK_HANDLE animation, const unsigned int* times, int count); /* the first count frames; 0 / -1 */
-DROVIK_API int Drovik_animation_get_times(DROVIK_HANDLE animation, unsigned int* times, int count); /* 0 / -1 */
+DROVIK_API int Drovik_animation_set_times(DROVIK_HANDLE animation, const unsigned int* times, int count); /* the first count frames; 0 / -1; count trusted */
+DROVIK_API int Drovik_animation_get_times(DROVIK_HANDLE animation, unsigned int* times, int count); /* 0 / -1; count trusted */
 DROVIK_API unsigned int Drovik_animation_get_frame_time(DROVIK_HANDLE animation, int index); /* 0 outside the frames; checks under the name Drovik_animation_get_times */
 DROVIK_API int Drovik_animation_set_frame_time(DROVIK_HANDLE animation, int index, unsigned int time); /* 0 / -1; checks under the name Drovik_animation_set_times */
-DROVIK_API void Drovik_animation_factor_speed(DROVIK_HANDLE animation, double factor); /* every time multiplied, at least 1 */
-DROVIK_API void Drovik_animation_set_speed(DROVIK_HANDLE animation, double speed); /* relative to the times as loaded */
+DROVIK_API void Drovik_animation_factor_speed(DROVIK_HANDLE animation, double factor); /* every time multiplied, at least 1; a factor that is not above 0, not finite, or makes a time leave 32 bits is logged and ignored */
+DROVIK_API void Drovik_animation_set_speed(DROVIK_HANDLE animation, double speed); /* relative to the times as loaded; refused as factor_speed is */
 DROVIK_API int Drovik_animation_set_save_flag(DROVIK_HANDLE animation, int yes_no); /* the flag; not 0 or 1: a box, its answer */
 DROVIK_API int Drovik_animation_get_save_flag(DROVIK_HANDLE animation);
 DROVIK_API int Drovik_animation_is_part_of_the_last_world(DROVIK_HANDLE animation); /* 1 when the last world load made it */
@@ -359,7 +368,7 @@ DROVIK_API void Drovik_animation_delete_all(void);
 
 /* ---- Track family: tracks are arrays of count points, three doubles each. A failed track check
    returns 0, 0.0 or NULL unless noted. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_track_create(const char* name, int cyclic, const double* points, int count); /* name made unique; NULL for no points */
+DROVIK_API DROVIK_HANDLE Drovik_track_create(const char* name, int cyclic, const double* points, int count); /* name made unique; NULL for no points; count trusted */
 DROVIK_API DROVIK_HANDLE Drovik_track_get_using_name(const char* name);
 DROVIK_API DROVIK_HANDLE Drovik_track_get_first_track(void);
 DROVIK_API DROVIK_HANDLE Drovik_track_get_next(DROVIK_HANDLE track);
@@ -370,7 +379,7 @@ DROVIK_API int Drovik_track_get_number_of_points(DROVIK_HANDLE track);
 DROVIK_API const double* Drovik_track_get_points(DROVIK_HANDLE track);
 DROVIK_API int Drovik_track_get_point(DROVIK_HANDLE track, int index, double point[3]); /* 0 whatever happens */
 DROVIK_API double Drovik_track_get_point_element(DROVIK_HANDLE track, int index, int element); /* element 0-2; 0.0 after a box */
-DROVIK_API int Drovik_track_set_points_buffer(DROVIK_HANDLE track, const double* points, int count); /* a copy replaces the points; 0 / -1 */
+DROVIK_API int Drovik_track_set_points_buffer(DROVIK_HANDLE track, const double* points, int count); /* a copy replaces the points; 0 / -1; count trusted */
 DROVIK_API int Drovik_track_set_number_of_points(DROVIK_HANDLE track, int count); /* 0 up to the points held; 0 / -1 */
 DROVIK_API int Drovik_track_find_closest_point_on_track(DROVIK_HANDLE track, const double location[3]); /* the index, -1 for none */
 DROVIK_API int Drovik_track_set_save_flag(DROVIK_HANDLE track, int yes_no); /* the flag; not 0 or 1: a box, its answer */
@@ -394,7 +403,7 @@ DROVIK_API int Drovik_bitmap_get_height(DROVIK_HANDLE bitmap);
 DROVIK_API unsigned char* Drovik_bitmap_get_memory(DROVIK_HANDLE bitmap); /* the first pixel */
 DROVIK_API const unsigned char* Drovik_bitmap_get_palette(DROVIK_HANDLE bitmap); /* red, green, blue per entry */
 DROVIK_API int Drovik_bitmap_get_palette_size(DROVIK_HANDLE bitmap);
-DROVIK_API int Drovik_bitmap_rgb_color_to_index(DROVIK_HANDLE bitmap, int red, int green, int blue); /* the nearest entry (the lower of equals); the palette size when the transparent colour is nearer; -1 on a failed check */
+DROVIK_API int Drovik_bitmap_rgb_color_to_index(DROVIK_HANDLE bitmap, int red, int green, int blue); /* the nearest entry (the lower of equals), any int components worked out in full width; the palette size when the transparent colour is nearer; -1 on a failed check */
 DROVIK_API int Drovik_bitmap_index_to_rgb(DROVIK_HANDLE bitmap, int index, int* red, int* green, int* blue); /* 0 / -1 (outs 0); checks under the name Drovik_bitmap_rgb_color_to_index; -1 on a failed check */
 DROVIK_API int Drovik_bitmap_set_palette_color(DROVIK_HANDLE bitmap, int index, int red, int green, int blue); /* 0 / -1; checks under the name Drovik_bitmap_rgb_color_to_index; -1 on a failed check */
 DROVIK_API int Drovik_bitmap_get_transparent_index(DROVIK_HANDLE bitmap); /* -1 for none or a failed check */
@@ -548,7 +557,7 @@ DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const char* name); /* NULL name: the first */
 DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon);
 DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDLE* polygons); /* the array holds the count; returns the count */
+DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDLE* polygons); /* the array holds the count (trusted: size it with the object's polygon count); returns the count */
 DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 on a failed object check, -1 on a failed polygon check */
 DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitmap);
 DROVIK_API int Drovik_object_set_light(DROVIK_HANDLE object, const unsigned char rgb[3]);
@@ -568,7 +577,7 @@ DROVIK_API int Drovik_engine_unload_all_bitmaps(void);
 DROVIK_API int Drovik_engine_set_default_brightness(void);
 DROVIK_API int Drovik_engine_increase_brightness(void); /* up to 16 steps brighter */
 DROVIK_API int Drovik_engine_decrease_brightness(void); /* up to 16 steps darker */
-DROVIK_API int Drovik_engine_set_brightness(int brightness);
+DROVIK_API int Drovik_engine_set_brightness(int brightness); /* stored negated: INT_MIN is refused, -1 */
 DROVIK_API int Drovik_engine_get_brightness(void);
 DROVIK_API int Drovik_engine_set_default_atmospheric_effect_intensity(void); /* 2 */
 DROVIK_API int Drovik_engine_increase_atmospheric_effect_intensity(void); /* x1.25, at least 0.01, at most 10 */
@@ -652,7 +661,7 @@ DROVIK_API int Drovik_camera_advance_all(void);
 
 /* ---- Polygon family: a failed polygon check returns 0, 0.0 or NULL unless noted; shape changes work
    on object polygons or in editor mode. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_polygon(void); /* world order (the MAIN root list in editor mode) */
+DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_polygon(void); /* world order (the MAIN root list in editor mode); NULL and a box without a world */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_next(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_handle_using_name(const char* name);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_handle_using_id_num(int id); /* by serial id in the MAIN module's root list */
@@ -726,7 +735,7 @@ DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle); /* 0..100; -1.0 without points */
-DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* 0..100, kept to the nearest shade step */
+DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* 0..100, kept to the nearest shade step; NaN and infinities refused */
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value);
@@ -803,7 +812,7 @@ DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, do
 DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char red, unsigned char green, unsigned char blue);
 DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y); /* over the bounding box; checks under the name Drovik_group_match_bitmap; -1 on a failed check */
 DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* -1 on a failed check */
-DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient, double factor); /* brightness := ambient + factor x facing; the direction is not changed */
+DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient, double factor); /* brightness := ambient + factor x facing; the direction is not changed; -1 for a direction that is not finite or a brightness that could leave an int */
 DROVIK_API int Drovik_group_set_ambient(DROVIK_HANDLE group_handle, int value);
 DROVIK_API int Drovik_group_set_diffuse(DROVIK_HANDLE group_handle, int value);
 DROVIK_API int Drovik_group_set_specular(DROVIK_HANDLE group_handle, int value);
@@ -851,9 +860,9 @@ DROVIK_API DROVIK_HANDLE Drovik_engine_create_terrain_from_bitmap(const char* bi
 
 /* ---- Utilities family: pictures on windows and surfaces, bitmap and JPEG files, whole-file
    reads, format conversion, and test exports that show in a box what a caller passed. ---- */
-DROVIK_API int Drovik_utilities_paste_resource_bitmap(DROVIK_WINDOW window, int resource_id, int margin); /* the built-in picture (1000: the logo) into the client area inset by margin */
-DROVIK_API int Drovik_utilities_paste_bitmap(DROVIK_WINDOW window, DROVIK_SURFACE bitmap, int margin); /* copied or stretched into the client area inset by margin; 0 on failure */
-DROVIK_API int Drovik_utilities_copy_bitmap_on_dc(DROVIK_SURFACE dc, DROVIK_SURFACE bitmap, int x, int y, int width, int height); /* dc: a surface or a window; sizes <= 0 take the bitmap's; 0 on failure */
+DROVIK_API int Drovik_utilities_paste_resource_bitmap(DROVIK_WINDOW window, int resource_id, int margin); /* the built-in picture (1000: the logo) into the client area inset by margin; -1 when nothing is left or the inner size leaves an int */
+DROVIK_API int Drovik_utilities_paste_bitmap(DROVIK_WINDOW window, DROVIK_SURFACE bitmap, int margin); /* copied or stretched into the client area inset by margin; 0 on failure (nothing left, or the inner size leaves an int) */
+DROVIK_API int Drovik_utilities_copy_bitmap_on_dc(DROVIK_SURFACE dc, DROVIK_SURFACE bitmap, int x, int y, int width, int height); /* dc: a surface or a window; sizes <= 0 take the bitmap's; places and sizes worked out in full width; 0 on failure */
 DROVIK_API DROVIK_SURFACE Drovik_utilities_load_bitmap_from_file(const char* file_name); /* a BMP or a ".jpg" file as a new surface; NULL on failure */
 DROVIK_API int Drovik_utilities_save_bitmap(DROVIK_SURFACE bitmap, const char* file_name); /* a 24-bit BMP file of the same size; 0 / -1 */
 DROVIK_API int Drovik_utilities_jpg2bmp(const char* file_name); /* "x.jpg" -> "x.bmp"; 0 / -1 */
@@ -864,7 +873,7 @@ DROVIK_API void Drovik_utilities_rgb16_to_rgb24(unsigned short pixel, unsigned c
 DROVIK_API char* Drovik_utilities_file_to_memory(const char* file_name, int* size); /* the whole file and a NUL after it; NULL when missing or empty */
 DROVIK_API void Drovik_utilities_free_file_memory(char* buffer); /* frees a buffer of Drovik_utilities_file_to_memory */
 DROVIK_API int Drovik_utilities_is_windows98(void); /* 0 */
-DROVIK_API void Drovik_utilities_test_address(const void* address, int length); /* the address and its first (at most 1000) bytes */
+DROVIK_API void Drovik_utilities_test_address(const void* address, int length); /* the address and its first (at most 1000) bytes; length trusted */
 DROVIK_API void Drovik_utilities_test_PDWORD(const int* address); /* the address and the 32-bit value there */
 DROVIK_API void Drovik_utilities_test_2PDWORD(const int* address1, const int* address2); /* both addresses and both values */
 DROVIK_API void Drovik_utilities_test_LPSTR(char* text); /* the text */

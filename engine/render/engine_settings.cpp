@@ -103,11 +103,11 @@ void engine_detach_dynamic_objects(dynamic_object* list) {
 void engine_set_default_brightness() { set_brightness_value("engine_set_default_brightness", 0); }
 
 void engine_increase_brightness() {
-    set_brightness_value("engine_increase_brightness", std::max(-brightness_limit, engine_state.brightness - 1));
+    set_brightness_value("engine_increase_brightness", std::max(1 - brightness_limit, engine_state.brightness) - 1);
 }
 
 void engine_decrease_brightness() {
-    set_brightness_value("engine_decrease_brightness", std::min(brightness_limit, engine_state.brightness + 1));
+    set_brightness_value("engine_decrease_brightness", std::min(brightness_limit - 1, engine_state.brightness) + 1);
 }
 
 void engine_set_brightness(int brightness) { set_brightness_value("engine_set_brightness", -brightness); }

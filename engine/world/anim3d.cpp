@@ -8,6 +8,7 @@
 #include "foundation/engine_clock.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/numbers.h"
 #include "foundation/registry.h"
 #include "foundation/strings.h"
 #include "world/dynamic_object.h"
@@ -40,6 +41,12 @@ int unique_name(T* list, std::string& name, const char* owner) {
 uint32_t start_tick_for(uint32_t now, uint32_t spent) {
     const uint32_t start = now - spent;
     return start != 0 ? start : UINT32_MAX;
+}
+
+// A sequence's whole time (total duration x speed, in ms) stays a count of ticks, so that positions
+// turn into start ticks and back.
+bool time_fits(int64_t total_duration, double speed) {
+    return number_finite(speed) && number_truncates_into<int32_t>(static_cast<double>(total_duration) * speed);
 }
 
 // Takes every record off the list, first to last, and deletes it.
@@ -261,7 +268,8 @@ double sequence3d_get_position_in_sequence(seq3d* s) {
 int sequence3d_set_current_position(seq3d* s, double position) {
     if (!s) return -1;
     if (position == s->step_count) position = 0;
-    if (position < 0 || position > s->step_count) {
+    // Written so that NaN is out of range too.
+    if (!(position >= 0 && position <= s->step_count)) {
         report(anim3d_texts::position_range);
         return -1;
     }
@@ -269,6 +277,10 @@ int sequence3d_set_current_position(seq3d* s, double position) {
     double spent = 0;
     for (int i = 0; i < whole; ++i) spent += s->speed * s->durations[i];
     if (whole < s->step_count) spent += s->speed * s->durations[whole] * (position - whole);
+    if (!number_truncates_into<uint32_t>(spent)) {
+        report(anim3d_texts::position_range);
+        return -1;
+    }
     s->start_tick = start_tick_for(engine_clock_now(), static_cast<uint32_t>(spent));
     s->loop_count = 0;
     s->position = position;
@@ -321,6 +333,10 @@ void sequence3d_play(seq3d* s) {
 
 void sequence3d_set_speed(seq3d* s, double speed) {
     if (!s || speed < 0) return;
+    if (!time_fits(s->total_duration, speed)) {
+        report(anim3d_texts::speed_range);
+        return;
+    }
     const double p = sequence3d_get_position_in_sequence(s);
     s->speed = speed;
     sequence3d_set_current_position(s, p);
@@ -328,7 +344,12 @@ void sequence3d_set_speed(seq3d* s, double speed) {
 
 int sequence3d_set_frame_duration(seq3d* s, int step, int duration) {
     if (!s || step < 0 || step >= s->step_count || duration < 0) return -1;
-    s->total_duration += duration - s->durations[step];
+    const int64_t total = int64_t{s->total_duration} + duration - s->durations[step];
+    if (!number_fits<int32_t>(total) || !time_fits(total, s->speed)) {
+        report(anim3d_texts::duration_range);
+        return -1;
+    }
+    s->total_duration = static_cast<int32_t>(total);
     s->durations[step] = duration;
     return 0;
 }

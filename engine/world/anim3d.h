@@ -50,8 +50,11 @@ double sequence3d_get_interpulation_factor(seq3d* s, int* frame_a, int* frame_b)
 void sequence3d_set_backwards(seq3d* s, int flag);
 void sequence3d_pause(seq3d* s);
 void sequence3d_play(seq3d* s);
+// A negative speed is ignored; one that is not finite, or makes the whole time of the sequence
+// leave an int of ms, is reported and ignored.
 void sequence3d_set_speed(seq3d* s, double speed);
-// 0, or -1 for a step out of range or a negative duration.
+// 0, or -1 for a step out of range, a negative duration or one that makes the whole time of the
+// sequence leave an int of ms (reported).
 int sequence3d_set_frame_duration(seq3d* s, int step, int duration);
 
 namespace anim3d_texts {
@@ -63,6 +66,8 @@ inline constexpr const char* start_in_future =
     "sequence3d_get_position_in_sequnce: sequence strat time is in the future !\n";
 inline constexpr const char* position_internal = "sequence3d_get_position_in_sequence: Internal error\n";
 inline constexpr const char* position_range = "sequence3d_set_current_position: position out of range\n";
+inline constexpr const char* speed_range = "sequence3d_set_speed: speed out of range\n";
+inline constexpr const char* duration_range = "sequence3d_set_frame_duration: duration out of range\n";
 inline constexpr const char* bad_position =
     "sequence3d_get_interpulation_factor: sequence3d_get_position_in_sequnce gave bad value\n";
 inline constexpr const char* factor_null = "sequence3d_get_interpulation_factor: Got NULL\n";

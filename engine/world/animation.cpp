@@ -6,6 +6,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/numbers.h"
 #include "foundation/registry.h"
 #include "foundation/strings.h"
 #include "world/engine_state.h"
@@ -42,6 +43,15 @@ void clamp_polygon_frames(const animation* a) {
             }
         });
     }
+}
+
+// Whether the speed factor and every duration multiplied by k stay finite and durations.
+bool factor_fits(const animation* a, double k) {
+    if (!number_finite(k) || !number_finite(a->speed_factor * k)) return false;
+    for (int i = 0; i < a->frame_count && a->durations && a->exact_durations; ++i) {
+        if (!number_truncates_into<uint32_t>(a->exact_durations[i] * k + 0.5)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -333,6 +343,10 @@ void animation_factor_speed(animation* a, double k) {
         report_error(1, "animation_factor_speed: factor is <=0 !!!\n");
         return;
     }
+    if (!factor_fits(a, k)) {
+        report_error(1, "animation_factor_speed: factor out of range !!!\n");
+        return;
+    }
     a->speed_factor *= k;
     for (int i = 0; i < a->frame_count && a->durations && a->exact_durations; ++i) {
         a->exact_durations[i] *= k;
@@ -346,6 +360,10 @@ void animation_set_speed(animation* a, double s) {
     if (!a) return;
     if (s <= 0) {
         report_error(1, "animation_set_speed: speed is <=0 !!!\n");
+        return;
+    }
+    if (!number_finite(s)) {
+        report_error(1, "animation_set_speed: speed out of range !!!\n");
         return;
     }
     if (a->speed_factor <= 0) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/engine_clock.h"
+#include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "world/anim3d.h"
 #include "world/anim3d_load.h"
@@ -28,7 +29,7 @@ void drop_temporary(dynamic_object* d) {
 bool has_steps(const seq3d* s) { return s->step_count > 0 && s->frame_indexes && s->durations; }
 
 // A temporary, non-cyclic sequence from the picture shown now in `current` to the first frame of
-// `next` over `ms`; NULL when it cannot be made.
+// `next` over `ms`; NULL when it cannot be made or its whole time would leave an int.
 seq3d* make_transition(seq3d* current, const seq3d* next, int ms) {
     double p = sequence3d_get_position_in_sequence(current);
     if (p < 0 || p >= current->step_count) p = 0;
@@ -37,6 +38,7 @@ seq3d* make_transition(seq3d* current, const seq3d* next, int ms) {
     const int duration = current->durations[step];
     const int half = static_cast<int>(ms * 0.5);
     const int first_part = duration > half ? half : duration;
+    if (!number_fits<int32_t>(int64_t{ms} + first_part)) return nullptr;
     const double spent = (p - step) * current->speed * duration;
     seq3d* t = init_seq3d();
     if (!t) return nullptr;

@@ -7,7 +7,8 @@
 // next one cleared; 0 / -1.
 int dynamic_set_3D_sequence_at_once(dynamic_object* d, seq3d* s);
 // With a transition time above 0 and a current sequence, a temporary transition from the frame
-// shown now to the new sequence's first frame plays first; 0 / -1.
+// shown now to the new sequence's first frame plays first; 0 / -1 (a negative time, or one whose
+// transition would last longer than an int of ms).
 int dynamic_set_3D_sequence(dynamic_object* d, seq3d* s, int transition_ms);
 // Gives the object the animation: its polygons of frame 0 in a new tree, its first sequence;
 // 0 / -1.

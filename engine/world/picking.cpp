@@ -1,6 +1,7 @@
 // Screen picking: the point of a window turned into the polygon and the world point under it.
 #include "world/picking.h"
 
+#include "foundation/numbers.h"
 #include "world/camera.h"
 #include "world/collision.h"
 #include "world/engine_state.h"
@@ -10,7 +11,12 @@ namespace {
 constexpr double ray_length = 1e10;
 constexpr double miss_scale = 1000000;
 
-int round_half_up(double v) { return static_cast<int>(v + 0.5); }
+// v + 0.5 truncated into `out`; false when that leaves an int (a pixel far outside the window).
+bool round_half_up(double v, int& out) {
+    if (!number_truncates_into<int>(v + 0.5)) return false;
+    out = static_cast<int>(v + 0.5);
+    return true;
+}
 
 }  // namespace
 
@@ -20,8 +26,12 @@ int engine_2D_point_to_3D_point_on_plane(const camera* c, int x, int y, vec3& ou
     if (!c || window_width == 0 || window_height == 0) return -1;
     const bool parallel = !c->perspective;
     if (parallel && (c->parallel_scale_x == 0 || c->parallel_scale_y == 0)) return -1;
-    const double px = round_half_up(static_cast<double>(c->width) * x / window_width) - c->middle_x;
-    const double py = c->middle_y - round_half_up(static_cast<double>(c->height) * y / window_height);
+    int column = 0, row = 0;
+    if (!round_half_up(static_cast<double>(c->width) * x / window_width, column) ||
+        !round_half_up(static_cast<double>(c->height) * y / window_height, row))
+        return -1;
+    const double px = static_cast<double>(column) - c->middle_x;
+    const double py = static_cast<double>(c->middle_y) - row;
     out = parallel ? vec3{c->focal_length, px / c->parallel_scale_x, py / c->parallel_scale_y}
                    : vec3{c->focal_length, px, py};
     return 0;

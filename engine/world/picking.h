@@ -4,7 +4,8 @@
 #include "world/records.h"
 
 // The camera-space point of the screen plane under the window point; 0, or -1 for a NULL camera,
-// a zero window size or a parallel camera with a zero scale (out is then (0, 0, 0)).
+// a zero window size, a parallel camera with a zero scale or a point whose camera pixel leaves an int
+// (out is then (0, 0, 0)).
 int engine_2D_point_to_3D_point_on_plane(const camera* c, int x, int y, vec3& out, int window_width,
                                          int window_height);
 // The first polygon hit by the ray through the window point from the current camera, the world

@@ -12,6 +12,7 @@
 #include "foundation/strings.h"
 #include "world/engine_state.h"
 #include "world/engine_state_links.h"
+#include "world/colour.h"
 #include "world/light.h"
 #include "world/polygon_fill.h"
 #include "world/polygon_geometry.h"
@@ -171,6 +172,13 @@ int copy_points(polygon* target, const polygon* source) {
         append_point(target, copy);
     }
     return 0;
+}
+
+// A point's brightness is a shade level from 0 (brightest) to 31.5; a value outside (one fitted far
+// from the points that gave theirs) goes to the nearest end, NaN to the normal level.
+double shade_within_levels(double shade) {
+    if (std::isnan(shade)) return NORMAL_PALETTE;
+    return std::clamp(shade, 0.0, NUMBER_OF_PALETTES - 0.5);
 }
 
 }  // namespace
@@ -560,7 +568,8 @@ void polygon_calculate_brightness(polygon* p) {
     }
     double sum = 0, minimum = 1e100;
     int n = 0;
-    for (const point* pt = p->points; pt; pt = pt->next, ++n) {
+    for (point* pt = p->points; pt; pt = pt->next, ++n) {
+        pt->brightness = shade_within_levels(pt->brightness);
         sum += pt->brightness;
         if (pt->brightness < minimum) minimum = pt->brightness;
     }
@@ -570,9 +579,8 @@ void polygon_calculate_brightness(polygon* p) {
 
 void polygon_update_fade_distance(polygon* p) {
     if (!p) return;
-    int s = p->minimum_brightness + engine_state.brightness;
-    if (s < 0) s = 0;
-    if (s > 31) s = 31;
+    const auto s = static_cast<int>(
+        std::clamp<int64_t>(int64_t{p->minimum_brightness} + engine_state.brightness, 0, NUMBER_OF_PALETTES - 1));
     const double e = engine_state.atmospheric_intensity * p->light_diminution;
     if (e > -1e-150 && e < 1e-150) {
         p->fade_distance = 1e150;

@@ -83,6 +83,7 @@ void polygon_recolour_points(polygon* p, bool textured);
 
 int polygon_recalculate(polygon* p);
 void polygon_calculate_bounding_box(polygon* p, int with_centre);
+// Brings every point's brightness within the shade levels, then sets the average and minimum.
 void polygon_calculate_brightness(polygon* p);
 void polygon_update_fade_distance(polygon* p);
 plane polygon_plane(const polygon* p);

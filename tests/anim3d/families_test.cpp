@@ -2,6 +2,8 @@
 // the exports: refusals by table, listing, playing, deleting and names into buffers.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,6 +190,48 @@ TEST_F(Families, SequencesArePlayedPausedReversedAndTimed) {
     Drovik_3D_sequence_get_current_frame(run);
     Drovik_3D_sequence_get_current_frame(run);
     EXPECT_EQ(Drovik_3D_sequence_get_number_of_laps(run), 2);
+}
+
+// Numbers a sequence cannot play (NaN, infinities, a whole time past an int of ms) are refused with
+// their line and change nothing: no crash, no garbage start tick.
+TEST_F(Families, NumbersOutOfRangeLeaveTheSequenceAsItWas) {
+    ASSERT_EQ(Drovik_3D_sequence_pause(run), 0);
+    ASSERT_EQ(Drovik_3D_sequence_set_current_frame(run, 2.5), 0);
+    const struct {
+        double position;
+    } positions[] = {{NAN}, {-NAN}, {INFINITY}, {-INFINITY}, {1e308}, {-1e-300}, {6.000001}};
+    for (const auto& c : positions) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(Drovik_3D_sequence_set_current_frame(run, c.position), -1);
+        EXPECT_EQ(new_errors(), "sequence3d_set_current_position: position out of range\n");
+        EXPECT_DOUBLE_EQ(Drovik_3D_sequence_get_current_frame(run), 2.5);
+    }
+
+    const double speeds[] = {NAN, INFINITY, 1e308, 3.6e6};  // 600 ms x 3.6e6 is past an int of ms
+    for (double speed : speeds) {
+        SCOPED_TRACE(speed);
+        EXPECT_EQ(Drovik_3D_sequence_set_speed(run, speed), 0);
+        EXPECT_EQ(new_errors(), "sequence3d_set_speed: speed out of range\n");
+        EXPECT_EQ(Drovik_3D_sequence_get_speed(run), 1.0);
+    }
+    EXPECT_EQ(Drovik_3D_sequence_set_speed(run, 3.5e6), 0) << "2.1e9 ms still fits";
+    EXPECT_EQ(Drovik_3D_sequence_get_speed(run), 3.5e6);
+    EXPECT_EQ(new_errors(), "");
+
+    EXPECT_EQ(Drovik_3D_sequence_set_frame_duration(run, 0, 700), -1) << "(1200 ms) x 3.5e6 leaves an int";
+    EXPECT_EQ(new_errors(), "sequence3d_set_frame_duration: duration out of range\n");
+    ASSERT_EQ(Drovik_3D_sequence_set_speed(run, 1), 0);
+    EXPECT_EQ(Drovik_3D_sequence_set_frame_duration(run, 1, INT_MAX), -1);
+    EXPECT_EQ(new_errors(), "sequence3d_set_frame_duration: duration out of range\n");
+    EXPECT_EQ(Drovik_3D_sequence_get_frame_duration(run, 1), 100);
+    EXPECT_EQ(Drovik_3D_sequence_set_frame_duration(run, 1, INT_MAX - 500), 0) << "the total reaches INT_MAX";
+    EXPECT_EQ(Drovik_3D_sequence_set_current_frame(run, 5.5), 0);
+
+    // A transition's whole time is its own time and a half of the current step.
+    EXPECT_EQ(Drovik_object_set_3D_sequence(object, jump, INT_MAX), -1);
+    EXPECT_EQ(Drovik_object_get_3D_sequence(object), run);
+    EXPECT_EQ(Drovik_object_set_3D_sequence(object, jump, INT_MAX / 2), 0);
+    EXPECT_STREQ(Drovik_3D_sequence_get_name(Drovik_object_get_3D_sequence(object)), "Transition_from_run_to_jump");
 }
 
 TEST_F(Families, DeletingASequenceOrAnAnimationReleasesItsPlayers) {

@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/memory.h"
+#include "foundation/numbers.h"
 #include "render/images/winbmp.h"
 #include "world/colour.h"
 
@@ -38,11 +39,14 @@ kept_resource& kept() {
 }
 
 // Nearest-pixel copy of the whole bitmap onto a width x height block of the target surface.
+// In 64 bits: the block may reach past either end of an int.
 void stretch_into(plat_surface* target, const plat_surface* bitmap, int x, int y, int width, int height) {
-    for (int ty = std::max(0, y); ty < std::min(target->height, y + height); ++ty) {
-        const int sy = static_cast<int>(static_cast<int64_t>(ty - y) * bitmap->height / height);
-        for (int tx = std::max(0, x); tx < std::min(target->width, x + width); ++tx) {
-            const int sx = static_cast<int>(static_cast<int64_t>(tx - x) * bitmap->width / width);
+    const int64_t right = std::min<int64_t>(target->width, int64_t{x} + width);
+    const int64_t bottom = std::min<int64_t>(target->height, int64_t{y} + height);
+    for (int64_t ty = std::max(0, y); ty < bottom; ++ty) {
+        const int64_t sy = (ty - y) * bitmap->height / height;
+        for (int64_t tx = std::max(0, x); tx < right; ++tx) {
+            const int64_t sx = (tx - x) * bitmap->width / width;
             target->bits[ty * target->pitch_pixels + tx] = bitmap->bits[sy * bitmap->pitch_pixels + sx];
         }
     }
@@ -89,9 +93,12 @@ int genwin_paste_bitmap(plat_window* window, const plat_surface* bitmap, int mar
     if (!window || !bitmap) return -1;
     int width = 0, height = 0;
     plat_window_client_size(window, &width, &height);
-    width -= 2 * margin;
-    height -= 2 * margin;
-    if (width <= 0 || height <= 0) return -1;
+    const int64_t inner_width = width - 2 * int64_t{margin};
+    const int64_t inner_height = height - 2 * int64_t{margin};
+    if (inner_width <= 0 || inner_height <= 0 || !number_fits<int>(inner_width) || !number_fits<int>(inner_height))
+        return -1;
+    width = static_cast<int>(inner_width);
+    height = static_cast<int>(inner_height);
     if (width == bitmap->width && height == bitmap->height)
         return plat_present(window, bitmap, margin, margin, width, height, 0, 0) ? 0 : -1;
     return plat_present_stretched(window, bitmap, margin, margin, width, height, 0, 0, bitmap->width, bitmap->height)

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double plane_determinant_minimum = 0.00001;
 
-int clamp_level(int level) { return std::clamp(level, 0, NUMBER_OF_PALETTES - 1); }
+int clamp_level(int64_t level) { return static_cast<int>(std::clamp<int64_t>(level, 0, NUMBER_OF_PALETTES - 1)); }
 
 bool has_transparent_colour(const bitmap_texture* b) { return b && b->image.transparent_index >= 0; }
 
@@ -244,7 +244,7 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
     bag.points = points;
     bag.camera_points = camera_points;
     bag.projected = projected;
-    bag.shade_level = clamp_level(p->average_brightness + s.brightness);
+    bag.shade_level = clamp_level(int64_t{p->average_brightness} + s.brightness);
     bag.light_factor = s.atmospheric_intensity * p->light_diminution;
     bool far_solid = false;
     bag.rendering_mode = effective_mode(bag, p, get_poly_max_x_value(camera_points, count), far_solid);

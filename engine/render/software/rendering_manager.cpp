@@ -15,6 +15,7 @@
 #include "render/engine_settings.h"
 #include "render/render_backend.h"
 #include "render/software/background.h"
+#include "render/software/raster_iface.h"
 #include "render/software/world_traversal.h"
 #include "world/camera.h"
 #include "world/engine_state.h"
@@ -85,13 +86,22 @@ void Rendering_manager::release() {
     present_after_render = 1;
 }
 
+void Rendering_manager::forget_world() {
+    cam = nullptr;
+    traversal_state& t = traversal();
+    t.cam = nullptr;
+    t.object = nullptr;
+    t.translucent.clear();
+    raster_frame_state().marked = nullptr;
+}
+
 void Rendering_manager::set_16bit_rgb_mode() {
     display.set_16bit_rgb_mode(&bits_per_pixel, &red_width, &green_width, &blue_width);
 }
 
 int Rendering_manager::set_picture_quality(int quality) {
     picture_quality = quality;
-    if (!window) return 0;
+    if (!window || !cam) return 0;
     if (quality < pixel_count(window_width, window_height)) return set_camera_quality(quality);
     if (set_camera_resolution(window_width, window_height) == -1) {
         report(texts::quality_failed);

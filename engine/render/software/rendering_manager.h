@@ -30,7 +30,8 @@ struct Rendering_manager {
     void render(plat_window* target, camera* c);
     // 0, or -1 for an empty or minimised window or a camera that refuses the size.
     int set_active_camera(plat_window* target, camera* c);
-    // 0, or -1 when the new camera size could not be applied.
+    // 0, or -1 when the new camera size could not be applied; without a bound camera the quality
+    // is kept for the next render.
     int set_picture_quality(int quality);
     // -1 (with a beep) when the quality already covers the window.
     int increase_picture_quality();
@@ -43,6 +44,9 @@ struct Rendering_manager {
     plat_surface* get_memory_dc() const { return surface; }
     // Engine close: frees the surface, closes the display wrapper and goes back to the initial values.
     void release();
+    // A world closes: nothing of it stays reachable from the frame (the next render binds the new
+    // world's camera and applies the picture quality then).
+    void forget_world();
 
     int window_height = -1;
     int window_width = -1;
