@@ -25,6 +25,7 @@
 #include "world/group.h"
 #include "world/light.h"
 #include "world/object_module.h"
+#include "world/polygon.h"
 #include "world/track.h"
 
 namespace {
@@ -83,6 +84,16 @@ void free_uncollected_dynamic_objects(engine_state_record& s) {
         d->node = nullptr;
         d->next_in_node = nullptr;
         dynamic_free(d);
+    }
+}
+
+// Polygons made through the interface and never given to the world (Drovik_polygon_create, the
+// copies in no list) go with it.
+void free_loose_polygons() {
+    for (void* record : registry_records_of_kind(DROVIK_KIND_POLYGON)) {
+        int32_t kind = 0;
+        // A polygon takes its patches along, which may come later in the list.
+        if (registry_lookup(record, &kind) && kind == DROVIK_KIND_POLYGON) free_polygon(static_cast<polygon*>(record));
     }
 }
 
@@ -148,6 +159,7 @@ void engine_close(int full) {
     engine_log_printf(load_texts::maximum_memory, static_cast<int>(engine_get_max_bytes_in_use()));
     write_statistics(s.statistics);
     if (!scratch) {
+        free_loose_polygons();
         profiler_write_report();
         engine_set_world_loaded(0);
     }

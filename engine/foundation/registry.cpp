@@ -143,6 +143,19 @@ size_t registry_size() {
     return r.records.size();
 }
 
+std::vector<void*> registry_records_of_kind(int32_t kind) {
+    registry_state& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    std::vector<void*> found;
+    for (const auto& [at, e] : r.records) {
+        if (e.size != 1 || e.live_cells != 0) continue;
+        int32_t k = 0;
+        std::memcpy(&k, reinterpret_cast<const void*>(at), sizeof k);
+        if (k == kind) found.push_back(reinterpret_cast<void*>(at));
+    }
+    return found;
+}
+
 void* record_create(size_t size, int32_t kind) {
     void* record = allocate_record(size, kind);
     registry_add(record);

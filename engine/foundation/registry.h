@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Registers a record; its kind is read from its kind word whenever it is looked up.
 void registry_add(const void* record);
@@ -15,6 +16,8 @@ void registry_remove_range(const void* begin, const void* end);
 // True when the address is a live record; its kind word is then read into *kind.
 bool registry_lookup(const void* address, int32_t* kind);
 size_t registry_size();
+// Every single record of the kind still registered (blocks and runs left out).
+std::vector<void*> registry_records_of_kind(int32_t kind);
 
 // Allocates a zero-filled engine block of `size` bytes with its kind word set, registered as live.
 void* record_create(size_t size, int32_t kind);

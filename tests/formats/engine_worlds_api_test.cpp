@@ -15,7 +15,9 @@
 #include "formats/world_formats.h"
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/profiler.h"
+#include "foundation/registry.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -189,6 +191,29 @@ TEST_F(EngineWorldsApi, CloseShowsASecondOfProgressThenShutsDown) {
     EXPECT_EQ(slept_ms, 1000u);
     EXPECT_EQ(engine_is_initialized(), 0);
     EXPECT_EQ(Drovik_engine_is_engine_empty(), 1);
+}
+
+// A polygon made in no list (Drovik_polygon_create, a copy) belongs to the world it was made in: the
+// next load frees it with its points, and so does the close.
+TEST_F(EngineWorldsApi, PolygonsInNoListGoWithTheirWorld) {
+    const double corners[3][6] = {{0, 0, 0, 0, 0, 100}, {4, 0, 0, 0, 0, 100}, {4, 4, 0, 0, 0, 100}};
+    const double centre[3] = {3, 1, 0}, up[3] = {0, 0, 1};
+    const double* corner = corners[0];
+    for (const int flags : {0, 4}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(Drovik_engine_load_world("small.drovik", fixtures.c_str(), "", flags), 0) << engine_get_last_error();
+        DROVIK_HANDLE loose = Drovik_polygon_create();
+        for (const double* c : corners) ASSERT_NE(Drovik_polygon_add_point(loose, c), nullptr);
+        ASSERT_NE(Drovik_polygon_add_patch_easy(loose, centre, 0.5, up, nullptr, 1, 2, 3), nullptr);
+        ASSERT_EQ(Drovik_engine_load_world(nullptr, ".", "", flags), 0);
+        EXPECT_TRUE(registry_records_of_kind(DROVIK_KIND_POLYGON).empty());
+        EXPECT_TRUE(registry_records_of_kind(DROVIK_KIND_POINT).empty());
+    }
+    ASSERT_NE(Drovik_polygon_add_point(Drovik_polygon_create(), corner), nullptr);
+    plat_clock_override(nullptr, count_sleep);
+    EXPECT_EQ(Drovik_engine_close(), 0);
+    plat_clock_override(nullptr, nullptr);
+    EXPECT_EQ(engine_get_bytes_in_use(), 0u);
 }
 
 // A camera may chase an object that owns no polygons: the chase is linked while the objects exist,

@@ -97,7 +97,6 @@ KNOWN_OPEN = [
     ("Drovik_engine_3D_edge_to_2D", "", ""),
     ("Drovik_polygon_add_point", "point_record", ""),
     ("Drovik_polygon_add_point_to_head", "point_record", ""),
-    ("Drovik_polygon_create", "", ""),  # its polygon outlives the world
 ]
 
 SCALARS = {
