@@ -77,8 +77,9 @@ void project(const camera* c, const vec3& p, double& sx, double& sy) {
 }
 
 // 0 in front and inside the window, 1 in front and outside, 2 behind and inside, 3 behind and
-// outside; -1 for a point in the eye's plane.
-int point_to_window(const camera* c, const vec3& world, int out[2]) {
+// outside; -1 for a point in the eye's plane, or one whose window position is no int (reported
+// under `name`).
+int point_to_window(const char* name, const camera* c, const vec3& world, int out[2]) {
     const vec3 p = to_camera_space(c, world);
     if (std::fabs(p.x) < behind_eye) return -1;
     double sx, sy;
@@ -87,8 +88,11 @@ int point_to_window(const camera* c, const vec3& world, int out[2]) {
     view_window_size(c, width, height);
     const double kx = c->width ? static_cast<double>(width) / c->width : 1;
     const double ky = c->height ? static_cast<double>(height) / c->height : 1;
-    out[0] = static_cast<int>((c->middle_x + sx) * kx + 0.5);
-    out[1] = static_cast<int>((c->middle_y - sy) * ky + 0.5);
+    const double x = (c->middle_x + sx) * kx + 0.5;
+    const double y = (c->middle_y - sy) * ky + 0.5;
+    if (!api_number_guard(name, number_truncates_into<int>(x) && number_truncates_into<int>(y))) return -1;
+    out[0] = static_cast<int>(x);
+    out[1] = static_cast<int>(y);
     const bool inside = out[0] >= 0 && out[0] < width && out[1] >= 0 && out[1] < height;
     const bool in_front = p.x < 0;
     return (in_front ? 0 : 2) + (inside ? 0 : 1);
@@ -227,8 +231,9 @@ DROVIK_API int Drovik_engine_2D_point_to_3D_point_on_plane(int x, int y, const d
 
 DROVIK_API int Drovik_engine_3D_point_to_2D(const double point[3], int window_point[2]) {
     if (window_point) window_point[0] = window_point[1] = 0;
-    return with_view(__func__, point && window_point,
-                     [=](camera* c) { return point_to_window(c, api_vec(point), window_point); });
+    const char* name = __func__;
+    return with_view(name, point && window_point,
+                     [=](camera* c) { return point_to_window(name, c, api_vec(point), window_point); });
 }
 
 DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], double a_out[3], double b_out[3]) {
@@ -244,7 +249,8 @@ DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], dou
 }
 
 DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3], int a_out[2], int b_out[2]) {
-    return with_view(__func__, a && b && a_out && b_out, [=](camera* c) {
+    const char* name = __func__;
+    return with_view(name, a && b && a_out && b_out, [=](camera* c) {
         vec3 from = api_vec(a), to = api_vec(b);
         const int result = clip_to_frustum(c, from, to);
         if (result == nothing_left) {
@@ -252,11 +258,11 @@ DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3],
             b_out[0] = b_out[1] = far_corner;
             return nothing_left;
         }
-        if (point_to_window(c, from, a_out) != 0) {
+        if (point_to_window(name, c, from, a_out) != 0) {
             log_line(texts::edge_internal_1);
             return -1;
         }
-        if (point_to_window(c, to, b_out) != 0) {
+        if (point_to_window(name, c, to, b_out) != 0) {
             log_line(texts::edge_internal_2);
             return -1;
         }

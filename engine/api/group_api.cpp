@@ -944,7 +944,9 @@ DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double
             return -1;
         vec_negate(light);
         for (polygon* p : members(g)) {
-            const double facing = std::max(vec_dot(light, polygon_normal(p)), 0.0);
+            // Within [0, 1]: a polygon without a normal (NaN) faces away.
+            const double dot = vec_dot(light, polygon_normal(p));
+            const double facing = dot > 0 ? std::min(dot, 1.0) : 0.0;
             Drovik_polygon_set_brightness(p, static_cast<int>(ambient + factor * facing));
         }
         return 0;

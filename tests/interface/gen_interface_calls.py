@@ -69,35 +69,7 @@ FIXED_BUFFERS = {
 NOT_CALLED = {}
 
 # Cases left out while their faults are mended elsewhere: (export, argument or "", value or "").
-KNOWN_OPEN = [
-    ("Drovik_engine_set_picture_quality", "", ""),  # a freed camera after a second world load
-    ("Drovik_engine_decrease_picture_quality", "", ""),
-    ("Drovik_3D_sequence_set_current_frame", "position", ""),
-    ("Drovik_3D_sequence_set_speed", "speed", ""),
-    ("Drovik_animation_factor_speed", "factor", ""),
-    ("Drovik_animation_set_speed", "speed", ""),
-    ("Drovik_polygon_set_brightness", "brightness", ""),
-    ("Drovik_group_light_group", "", ""),
-    ("Drovik_3D_sequence_set_frame_duration", "duration", ""),
-    ("Drovik_object_set_3D_sequence", "transition_ms", ""),
-    ("Drovik_bitmap_rgb_color_to_index", "", ""),
-    ("Drovik_engine_set_brightness", "brightness", ""),
-    ("Drovik_engine_2D_point_to_3D", "", ""),
-    ("Drovik_engine_get_object_at_point_2D", "", ""),
-    ("Drovik_engine_get_polygon_at_point_2D", "", ""),
-    ("Drovik_engine_mark_polygon_at_point", "", ""),
-    ("Drovik_engine_2D_point_to_3D_point_on_plane", "", ""),
-    ("Drovik_camera_point_at_2D", "", ""),
-    ("Drovik_camera_move_toward_point_2D", "", ""),
-    ("Drovik_camera_get_location_to_fit_rectangle", "", ""),
-    ("Drovik_utilities_paste_resource_bitmap", "margin", ""),
-    ("Drovik_utilities_paste_bitmap", "margin", ""),
-    ("Drovik_utilities_copy_bitmap_on_dc", "", ""),
-    ("Drovik_engine_3D_point_to_2D", "", ""),
-    ("Drovik_engine_3D_edge_to_2D", "", ""),
-    ("Drovik_polygon_add_point", "point_record", ""),
-    ("Drovik_polygon_add_point_to_head", "point_record", ""),
-]
+KNOWN_OPEN = []
 
 SCALARS = {
     "int": "integer", "unsigned int": "unsigned_integer", "double": "real", "unsigned char": "byte",
@@ -164,6 +136,10 @@ def accessor(kind, index, c_type):
     return f"static_cast<{c_type}>(a.pointer({index}))"
 
 
+def is_buffer_row(export):
+    return export in SIZED_BUFFERS or any(name == export for name, _ in FIXED_BUFFERS)
+
+
 def parse(header):
     exports = []
     for line in open(header, encoding="utf-8"):
@@ -173,6 +149,8 @@ def parse(header):
                 fail("a declaration not on one line: " + line.strip())
             continue
         result, name, params_text = match.groups()
+        if "trusted" in line[match.end():] and not is_buffer_row(name):
+            fail(f"{name}: drovik.h trusts a size it is given, but no buffer table row says which")
         params = []
         if params_text.strip() != "void":
             for text in params_text.split(","):
