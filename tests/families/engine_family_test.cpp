@@ -2,6 +2,7 @@
 // pixels and world points, and the log window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "family_fixture.h"
@@ -264,6 +265,8 @@ TEST_F(EngineView, PointsProjectToTheWindowByWhereTheyLie) {
         {{10, 0, 0}, 2},        // behind, mirrored onto the centre
         {{10, 100, 0}, 3},      // behind and off the window
         {{0, 5, 0}, -1},        // in the eye's plane
+        {{-1, 1e308, 0}, -1},   // ahead, but no int holds its window position
+        {{NAN, 0, 0}, -1},
     };
     for (const case_row& c : cases) {
         const double p[3] = {c.point.x, c.point.y, c.point.z};
