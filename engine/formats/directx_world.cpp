@@ -384,12 +384,6 @@ polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
     static const x_material plain{};
     const bool coloured = face.material != x_no_material;
     const x_material& m = coloured ? mesh.materials[static_cast<size_t>(face.material)] : plain;
-    const double shade = std::floor(light_intensity_to_shade(std::max(0.0, 100 + 4 * m.power), 8));
-    for (const int index : face.indices) {
-        const x_vertex& v = mesh.vertices[static_cast<size_t>(index)];
-        const double values[6] = {v.x, v.y, v.z, v.bm_x, v.bm_y, shade};
-        polygon_add_point_to_head(p, values);
-    }
     auto channel = [](double c) { return static_cast<int32_t>(std::clamp(c, 0.0, 1.0) * 255); };
     if (coloured) {
         p->red = channel(m.red);
@@ -398,6 +392,13 @@ polygon* face_polygon(const x_mesh& mesh, const x_face& face) {
     }
     p->colour_pixel = rgb_to_pixel(p->red, p->green, p->blue);
     if (!m.texture.empty()) polygon_set_bitmap_name(p, m.texture.c_str());
+    // The corners take their colour from the polygon's colour and texture set above.
+    const double shade = std::floor(light_intensity_to_shade(std::max(0.0, 100 + 4 * m.power), 8));
+    for (const int index : face.indices) {
+        const x_vertex& v = mesh.vertices[static_cast<size_t>(index)];
+        const double values[6] = {v.x, v.y, v.z, v.bm_x, v.bm_y, shade};
+        polygon_add_point_to_head(p, values);
+    }
     polygon_calculate_plane(p);
     if (polygon_fill_read_values(p) != 0) {
         report(1, texts::bad_cords);

@@ -8,6 +8,7 @@
 #include "drovik.h"
 #include "engine_state_load.h"
 #include "formats/world_formats.h"
+#include "platform/card_device.h"
 #include "world/bsp_node.h"
 #include "world/engine_state.h"
 #include "world/object_module.h"
@@ -480,6 +481,77 @@ TEST_F(DirectxWorld, TextureNamesUpToTheLimitAreKept) {
         << engine_get_last_error();
     ASSERT_EQ(world_polygons().size(), 1u);
     EXPECT_EQ(std::string(world_polygons()[0]->bitmap_name), name);
+}
+
+// Two squares side by side 5 units ahead of the default camera (along -x): a red one and a blue one.
+const std::string red_and_blue =
+    x_header + "Mesh {\n 8;\n -5;-3;-3;,\n -5;0;-3;,\n -5;0;3;,\n -5;-3;3;,\n"
+               " -5;0;-3;,\n -5;3;-3;,\n -5;3;3;,\n -5;0;3;;\n 2;\n 4;0,1,2,3;,\n 4;4,5,6,7;;\n"
+               " MeshMaterialList {\n 2;\n 2;\n 0,\n 1;;\n" +
+    red_material + replaced(blue_material, " TextureFilename {\n  \"blue.bmp\";\n }\n", "") + " }\n}\n";
+
+struct rgb {
+    int r, g, b;
+};
+
+rgb window_rgb(DROVIK_WINDOW window, int x, int y) {
+    unsigned char r = 0, g = 0, b = 0;
+    Drovik_utilities_rgb16_to_rgb24(plat_window_pixel(window, x, y), &r, &g, &b);
+    return {r, g, b};
+}
+
+// The colour the left and right quarters of the frame show.
+std::vector<std::vector<int>> halves_of(DROVIK_WINDOW window) {
+    std::vector<std::vector<int>> seen;
+    for (const int x : {40, 120}) {
+        const rgb c = window_rgb(window, x, 60);
+        seen.push_back({c.r, c.g, c.b});
+    }
+    return seen;
+}
+
+TEST_F(DirectxWorld, CornersTakeTheMaterialColourAndTheCardDrawsIt) {
+    ASSERT_EQ(load_x("colours.x", red_and_blue, 0), 0) << engine_get_last_error();
+    std::vector<std::vector<int>> corners;
+    for (DROVIK_HANDLE p = Drovik_polygon_get_first_polygon(); p; p = Drovik_polygon_get_next(p)) {
+        for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt)) {
+            unsigned char colour[3] = {};
+            ASSERT_EQ(Drovik_point_get_rgb(pt, colour), 0);
+            corners.push_back({colour[0], colour[1], colour[2]});
+        }
+    }
+    std::sort(corners.begin(), corners.end());
+    const std::vector<std::vector<int>> expected = {{0, 0, 255}, {0, 0, 255}, {0, 0, 255}, {0, 0, 255},
+                                                    {255, 0, 0}, {255, 0, 0}, {255, 0, 0}, {255, 0, 0}};
+    EXPECT_EQ(corners, expected);
+
+    DROVIK_WINDOW window = plat_window_create_memory(160, 120);
+    ASSERT_NE(window, nullptr);
+    Drovik_engine_show_frames_per_second_rate(0);
+    // Red on the left, blue on the right, in 5 and 6 bits a channel.
+    const std::vector<std::vector<int>> drawn = {{248, 0, 0}, {0, 0, 248}};
+    ASSERT_EQ(Drovik_engine_render(window, nullptr), 0);
+    EXPECT_EQ(halves_of(window), drawn) << "software";
+    if (!plat_card_devices().empty()) {
+        const int hidden = Drovik_3D_card_is_driver_selection_window_visible();
+        Drovik_3D_card_hide_driver_selection_window(1);
+        ASSERT_EQ(Drovik_engine_use_3D_accelerator_card(1), 0);
+        ASSERT_EQ(Drovik_engine_render(window, nullptr), 0);
+        EXPECT_EQ(halves_of(window), drawn) << "3D card";
+        Drovik_engine_use_3D_accelerator_card(0);
+        Drovik_3D_card_hide_driver_selection_window(hidden);
+    }
+    Drovik_engine_show_frames_per_second_rate(1);
+    plat_window_destroy(window);
+    // Textured corners are white: the texture shows its own colours.
+    ASSERT_EQ(load_x("textured.x", square(material_list)), 0) << engine_get_last_error();
+    for (const polygon* p : world_polygons()) {
+        const int expected_green = p->bitmap_name ? 255 : 0;
+        for (const point* pt = p->points; pt; pt = pt->next) {
+            EXPECT_EQ(pt->red, 255);
+            EXPECT_EQ(pt->green, expected_green);
+        }
+    }
 }
 
 TEST_F(DirectxWorld, EmptyGroupIsRefusedBeforeAnythingIsWritten) {
