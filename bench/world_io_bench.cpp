@@ -95,6 +95,16 @@ std::string world_of(int polygons) { return "town_" + std::to_string(polygons) +
 // The file the tree build of `world` saves: each size keeps its own.
 std::string stored_of(const std::string& world) { return "stored_" + world; }
 
+// The world saved as a text file by the engine, made untimed on first use.
+std::string text_of(const std::string& world) {
+    const std::string text = fs::path(world).replace_extension(".wld").string();
+    if (!fs::exists(text)) {
+        must(Drovik_engine_load_world(world.c_str(), ".", nullptr, editor_flags), "editor load");
+        must(Drovik_engine_save(text.c_str(), nullptr, 0), "text save");
+    }
+    return text;
+}
+
 std::vector<figure> figures() {
     auto load = [](const std::string& file, int flags) {
         return [file, flags] { return Drovik_engine_load_world(file.c_str(), ".", nullptr, flags); };
@@ -103,6 +113,8 @@ std::vector<figure> figures() {
     auto named = [](const char* file) { return [file](const std::string&) { return std::string(file); }; };
     return {
         {"editor load", [](const std::string& w) { return timed_load(w, editor_flags, "editor load"); }, the_world},
+        {"editor load of .wld",
+         [](const std::string& w) { return timed_load(text_of(w), editor_flags, "text load"); }, text_of},
         {"viewer load building trees",
          [=](const std::string& w) {
              remove_cache(w);

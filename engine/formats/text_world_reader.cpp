@@ -6,7 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/text_world.h"
@@ -67,11 +69,22 @@ struct scan {
     }
     // Moves past the next occurrence of the keyword inside the window.
     bool find(const char* keyword) {
-        const size_t at = text.find(keyword, pos);
-        if (at == std::string::npos || at + std::strlen(keyword) > limit) return false;
-        pos = at + std::strlen(keyword);
+        const size_t length = std::strlen(keyword);
+        if (pos >= limit) return false;
+        const size_t at = std::string_view(text).substr(0, limit).find(std::string_view(keyword, length), pos);
+        if (at == std::string::npos) return false;
+        pos = at + length;
         return true;
     }
+    // The next occurrence of a closing keyword at or after the cursor. Each keyword's last answer is
+    // kept: while the cursor has not passed it, it still holds, so every keyword is looked for
+    // once over the whole file however many blocks ask.
+    size_t next_closing(const char* keyword) {
+        found_keyword& f = closings[keyword];
+        if (pos < f.from || (f.at != std::string::npos && f.at < pos)) f = {pos, text.find(keyword, pos)};
+        return f.at;
+    }
+
     void skip_line() {
         while (pos < limit && text[pos] != '\n') ++pos;
         if (pos < limit) ++pos;
@@ -82,13 +95,20 @@ struct scan {
         while (p < limit && text[p] != '\n' && static_cast<unsigned char>(text[p]) <= ' ') ++p;
         return p >= limit || text[p] == '\n';
     }
+
+private:
+    struct found_keyword {
+        size_t from = std::string::npos;
+        size_t at = std::string::npos;
+    };
+    std::map<std::string_view, found_keyword> closings;
 };
 
 // The window of a block: 8000 characters, and at least up to the end of the line holding the
 // first of the closing keywords.
-size_t block_window(const scan& s, std::initializer_list<const char*> closing) {
+size_t block_window(scan& s, std::initializer_list<const char*> closing) {
     size_t end = std::string::npos;
-    for (const char* k : closing) end = std::min(end, s.text.find(k, s.pos));
+    for (const char* k : closing) end = std::min(end, s.next_closing(k));
     size_t limit = std::min(s.text.size(), s.pos + window_size);
     if (end != std::string::npos) {
         const size_t line_end = s.text.find('\n', end);
