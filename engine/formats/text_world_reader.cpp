@@ -5,10 +5,12 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <charconv>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/text_world.h"
@@ -46,8 +48,9 @@ void report(int kind, const std::string& text) {
 }
 
 // The scan of one file: the cursor, and the window end no search of the current block passes.
+// Words are views into the text; numbers are converted where they stand. A NUL follows the text.
 struct scan {
-    std::string text;
+    std::string_view text;
     size_t pos = 0;
     size_t limit = 0;
 
@@ -55,36 +58,57 @@ struct scan {
     void skip_blanks() {
         while (pos < limit && static_cast<unsigned char>(text[pos]) <= ' ') ++pos;
     }
-    std::string word() {
+    std::string_view view() {
         skip_blanks();
         const size_t start = pos;
         while (pos < limit && static_cast<unsigned char>(text[pos]) > ' ') ++pos;
         return text.substr(start, pos - start);
     }
-    std::string peek() {
+    std::string word() { return std::string(view()); }
+    std::string_view peek() {
         const size_t keep = pos;
-        std::string w = word();
+        const std::string_view w = view();
         pos = keep;
         return w;
     }
+    // The next word as a number of type T; a word that is no such number is passed over.
+    template <typename T>
+    bool number(T& out) {
+        skip_blanks();
+        const char* start = text.data() + pos;
+        const char* end = text.data() + limit;
+        // A leading '+' is allowed, but not in front of another sign.
+        const char* first = start + 1 < end && start[0] == '+' && start[1] != '+' && start[1] != '-' ? start + 1 : start;
+        T value{};
+        const auto [stop, error] = std::from_chars(first, end, value);
+        if (error == std::errc() && (stop == end || static_cast<unsigned char>(*stop) <= ' ') && finite(value)) {
+            pos += static_cast<size_t>(stop - start);
+            out = value;
+            return true;
+        }
+        view();
+        return false;
+    }
     // Moves past the next occurrence of the keyword inside the window.
-    bool find(const char* keyword) {
-        const size_t length = std::strlen(keyword);
+    bool find(std::string_view keyword) {
         if (pos >= limit) return false;
-        const size_t at = std::string_view(text).substr(0, limit).find(std::string_view(keyword, length), pos);
+        const size_t at = text.substr(0, limit).find(keyword, pos);
         if (at == std::string::npos) return false;
-        pos = at + length;
+        pos = at + keyword.size();
         return true;
     }
     // The next occurrence of a closing keyword at or after the cursor. Each keyword's last answer is
     // kept: while the cursor has not passed it, it still holds, so every keyword is looked for
     // once over the whole file however many blocks ask.
-    size_t next_closing(const char* keyword) {
-        found_keyword& f = closings[keyword];
-        if (pos < f.from || (f.at != std::string::npos && f.at < pos)) f = {pos, text.find(keyword, pos)};
-        return f.at;
+    size_t next_closing(std::string_view keyword) {
+        auto found = std::find_if(closings.begin(), closings.end(), [&](const closing& c) { return c.keyword == keyword; });
+        if (found == closings.end()) found = closings.insert(closings.end(), {keyword, std::string::npos, 0});
+        if (pos < found->from || (found->at != std::string::npos && found->at < pos)) {
+            found->from = pos;
+            found->at = text.find(keyword, pos);
+        }
+        return found->at;
     }
-
     void skip_line() {
         while (pos < limit && text[pos] != '\n') ++pos;
         if (pos < limit) ++pos;
@@ -97,18 +121,21 @@ struct scan {
     }
 
 private:
-    struct found_keyword {
-        size_t from = std::string::npos;
-        size_t at = std::string::npos;
+    static bool finite(double v) { return std::isfinite(v); }
+    static bool finite(long) { return true; }
+    struct closing {
+        std::string_view keyword;
+        size_t from;  // where the search started
+        size_t at;    // what it found
     };
-    std::map<std::string_view, found_keyword> closings;
+    std::vector<closing> closings;
 };
 
 // The window of a block: 8000 characters, and at least up to the end of the line holding the
 // first of the closing keywords.
-size_t block_window(scan& s, std::initializer_list<const char*> closing) {
+size_t block_window(scan& s, std::initializer_list<std::string_view> closing) {
     size_t end = std::string::npos;
-    for (const char* k : closing) end = std::min(end, s.next_closing(k));
+    for (std::string_view k : closing) end = std::min(end, s.next_closing(k));
     size_t limit = std::min(s.text.size(), s.pos + window_size);
     if (end != std::string::npos) {
         const size_t line_end = s.text.find('\n', end);
@@ -120,22 +147,30 @@ size_t block_window(scan& s, std::initializer_list<const char*> closing) {
 struct window_guard {
     scan& s;
     size_t saved;
-    window_guard(scan& sc, std::initializer_list<const char*> closing) : s(sc), saved(sc.limit) {
+    window_guard(scan& sc, std::initializer_list<std::string_view> closing) : s(sc), saved(sc.limit) {
         s.limit = block_window(s, closing);
     }
     ~window_guard() { s.limit = saved; }
 };
 
-std::string upper(std::string w) {
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return w;
+std::string upper(std::string_view w) {
+    std::string u(w);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
 }
 
-bool read_double(scan& s, double& out) { return plat_parse_double(s.word(), &out); }
+// Equality without case, against a keyword written in upper case.
+bool upper_equals(std::string_view w, std::string_view keyword) {
+    return w.size() == keyword.size() &&
+           std::equal(w.begin(), w.end(), keyword.begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+bool read_double(scan& s, double& out) { return s.number(out); }
 
 bool read_int(scan& s, int& out) {
     long v = 0;
-    if (!plat_parse_int(s.word(), &v) || v < INT_MIN || v > INT_MAX) return false;
+    if (!s.number(v) || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -199,7 +234,7 @@ int default_sound_reader(const char* text, const char*, int* used) {
     }
     // The block runs to the end of its closing line.
     s.skip_line();
-    kept_sounds().push_back(s.text.substr(0, s.pos));
+    kept_sounds().emplace_back(s.text.substr(0, s.pos));
     s.skip_blanks();
     *used = static_cast<int>(s.pos);
     return 0;
@@ -308,7 +343,7 @@ bool read_jtrack(scan& s) {
         return field_failed("read_jtrack", "CYCLIC:");
     }
     std::vector<double> points;
-    for (std::string next = s.peek(); next != "END_TRACK:"; next = s.peek()) {
+    for (std::string_view next = s.peek(); next != "END_TRACK:"; next = s.peek()) {
         double p[3];
         if (next.empty() || !read_doubles(s, p, 3)) return field_failed("read_jtrack", "point");
         const size_t n = points.size();
@@ -752,14 +787,15 @@ bool read_animation(scan& s) {
 
 // ------------------------------------------------------------- polygons
 
-bool is_polygon_keyword(const std::string& w) {
+bool is_polygon_keyword(std::string_view w) {
     return w == "ORIENTATION:" || w == "RELEASE_SAVE:" || w == "COLOR:";
 }
 
 int random_component() { return static_cast<int>(text_world_random() & 255u); }
 
-// A point line: six numbers, then "RGB:" and "N:" in either order, to the end of the line.
-bool read_point(scan& s, polygon* p) {
+// A point line: six numbers, then "RGB:" and "N:" in either order, to the end of the line. The point
+// joins the polygon after `last` (NULL: as its first point).
+bool read_point(scan& s, polygon* p, point*& last) {
     double v[6];
     if (!read_doubles(s, v, 6)) return false;
     v[5] = std::floor(light_intensity_to_shade(v[5] < 0 ? 0 : v[5], 8));
@@ -767,10 +803,10 @@ bool read_point(scan& s, polygon* p) {
         if (v[cord] < 0) v[cord] = -1;
     }
     if (polygon_add_point(p, v) != 0) return false;
-    point* pt = p->points;
-    while (pt->next) pt = pt->next;
+    point* pt = last ? last->next : p->points;
+    last = pt;
     while (!s.line_ended()) {
-        const std::string key = s.word();
+        const std::string_view key = s.view();
         int c[3];
         for (int& x : c) {
             if (!read_int(s, x)) return false;
@@ -913,61 +949,96 @@ bool turns_convex(const polygon* p) {
     return (left == 0 || right == 0) && std::fabs(std::fabs(turning) - 2 * M_PI) < 0.01;
 }
 
-bool read_polygon_fields(scan& s, polygon* p) {
+// A module's polygon list while it is read, with the first polygon of each bitmap name.
+struct module_polygons {
+    polygon** head;
+    std::unordered_map<std::string_view, polygon*> first_by_bitmap;
+};
+
+// The lines of a polygon block before its points, as read.
+struct polygon_head {
+    std::string_view name;
+    bool has_orientation = false;
+    int orientation = 0;
+    bool release_save = true;
+    int rgb[3] = {0, 0, 0};
+    std::string_view bitmap;  // empty for none
+    bool animation = false;
+    int transparent = 0;
+    int blending = -1;  // none given, or unknown
+    bool rotated = false;
+    double diminution = 0;
+    int point_count = 0;
+};
+
+bool read_polygon_head(scan& s, polygon_head& h) {
     const char* block = "read_a_polygon";
-    std::string next = s.peek();
+    std::string_view next = s.peek();
     if (!next.empty() && !is_polygon_keyword(next) && next != "BITMAP:") {
-        polygon_set_name(p, s.word().c_str());
+        h.name = s.view();
         next = s.peek();
     }
     if (next == "ORIENTATION:") {
-        s.word();
-        p->orientation = convert_orientation_string_to_number(s.word().c_str());
+        s.view();
+        h.has_orientation = true;
+        h.orientation = convert_orientation_string_to_number(std::string(s.view()).c_str());
         next = s.peek();
     }
     if (next == "RELEASE_SAVE:") {
-        s.word();
-        if (upper(s.word()) == "NO") p->release_save = 0;
+        s.view();
+        if (upper_equals(s.view(), "NO")) h.release_save = false;
     }
-    int rgb[3];
     if (!s.find("COLOR:")) return field_failed(block, "COLOR");
-    for (int& c : rgb) {
+    for (int& c : h.rgb) {
         if (!read_int(s, c) || c > 255) return field_failed(block, "COLOR");
         if (c < 0) c = random_component();
     }
-    p->red = rgb[0];
-    p->green = rgb[1];
-    p->blue = rgb[2];
-    p->colour_pixel = rgb_to_pixel(rgb[0], rgb[1], rgb[2]);
-    std::string bitmap;
-    if (!keyword_word(s, block, "BITMAP:", bitmap)) return false;
+    if (!s.find("BITMAP:")) return field_failed(block, "BITMAP:");
+    std::string_view bitmap = s.view();
+    if (bitmap.empty()) return field_failed(block, "BITMAP:");
     if (bitmap == "ANIMATION") {
-        bitmap = s.word();
+        bitmap = s.view();
         if (bitmap.empty()) return field_failed(block, "BITMAP");
-        p->bitmap_is_animation = 1;
+        h.animation = true;
     }
-    if (bitmap != "NO_BITMAP") polygon_set_bitmap_name(p, upper(bitmap).c_str());
-    int transparent = 0;
-    if (!s.find("TRANSPARENT:") || !read_int(s, transparent) || transparent < -1 || transparent > 255)
+    if (bitmap != "NO_BITMAP") h.bitmap = bitmap;
+    if (!s.find("TRANSPARENT:") || !read_int(s, h.transparent) || h.transparent < -1 || h.transparent > 255)
         return field_failed(block, "TRANSPARENT");
-    p->transparent_index = static_cast<int16_t>(transparent);
     if (!s.line_ended()) {
-        const int blending = convert_translucent_string_to_number(s.word().c_str());
-        if (blending < 0) report(1, "read_transparent: Illegal blending mode - glass\n");
-        else polygon_set_translucent(p, blending);
+        h.blending = convert_translucent_string_to_number(std::string(s.view()).c_str());
+        if (h.blending < 0) report(1, "read_transparent: Illegal blending mode - glass\n");
     }
-    std::string rotated;
-    if (!keyword_word(s, block, "ROTATED:", rotated) || (rotated != "YES" && rotated != "NO"))
-        return field_failed(block, "ROTATED");
-    p->rotated = rotated == "YES" ? 1 : 0;
-    double diminution;
-    if (!keyword_doubles(s, block, "LIGHT_DIMINUTION:", &diminution, 1)) return false;
-    p->light_diminution = diminution * 0.00024;
-    int count;
-    if (!s.find("NUM_OF_POINTS:") || !read_int(s, count) || count < polygon_min_points || count > polygon_max_points)
+    const std::string_view rotated = s.find("ROTATED:") ? s.view() : std::string_view();
+    if (rotated.empty()) field_failed(block, "ROTATED:");
+    if (rotated != "YES" && rotated != "NO") return field_failed(block, "ROTATED");
+    h.rotated = rotated == "YES";
+    if (!keyword_doubles(s, block, "LIGHT_DIMINUTION:", &h.diminution, 1)) return false;
+    if (!s.find("NUM_OF_POINTS:") || !read_int(s, h.point_count) || h.point_count < polygon_min_points ||
+        h.point_count > polygon_max_points)
         return field_failed(block, "NUM_OF_POINTS");
+    return true;
+}
+
+void set_polygon_head(polygon* p, const polygon_head& h) {
+    if (!h.name.empty()) polygon_set_name(p, std::string(h.name).c_str());
+    if (h.has_orientation) p->orientation = h.orientation;
+    if (!h.release_save) p->release_save = 0;
+    p->red = h.rgb[0];
+    p->green = h.rgb[1];
+    p->blue = h.rgb[2];
+    p->colour_pixel = rgb_to_pixel(h.rgb[0], h.rgb[1], h.rgb[2]);
+    if (h.animation) p->bitmap_is_animation = 1;
+    if (!h.bitmap.empty()) polygon_set_bitmap_name(p, upper(h.bitmap).c_str());
+    p->transparent_index = static_cast<int16_t>(h.transparent);
+    if (h.blending >= 0) polygon_set_translucent(p, h.blending);
+    p->rotated = h.rotated ? 1 : 0;
+    p->light_diminution = h.diminution * 0.00024;
+}
+
+bool read_polygon_points(scan& s, polygon* p, int count) {
+    point* last = nullptr;
     for (int i = 0; i < count; ++i) {
-        if (!read_point(s, p)) return field_failed(block, "points");
+        if (!read_point(s, p, last)) return field_failed("read_a_polygon", "points");
     }
     if (polygon_calculate_plane(p) != 0) report(1, "read_points:  calculate_poly_plane failed\n");
     const int filled = polygon_fill_read_values(p);
@@ -975,22 +1046,43 @@ bool read_polygon_fields(scan& s, polygon* p) {
         report(2, "read_points: bad bitmaps cord OR bad light cords\n");
         return false;
     }
-    if (filled != 0) return field_failed(block, "points");
+    if (filled != 0) return field_failed("read_a_polygon", "points");
     return true;
 }
 
-bool read_a_polygon(scan& s, module* m) {
+// Inserts the polygon after the first of the module's list with the same bitmap, else at the head:
+// the first of each bitmap stays the first, so it is looked up instead of walking the list.
+void add_by_bitmap(module_polygons& list, polygon* p) {
+    const std::string_view key = p->bitmap_name ? std::string_view(p->bitmap_name) : std::string_view();
+    const auto found = list.first_by_bitmap.find(key);
+    if (found == list.first_by_bitmap.end()) {
+        polygon_list_add(list.head, p);
+        list.first_by_bitmap.emplace(key, p);
+        return;
+    }
+    polygon* first = found->second;
+    polygon_list_add_by_bitmap(&first, p);
+}
+
+bool read_a_polygon(scan& s, module_polygons& list) {
     window_guard w(s, {"POLYGON:", "OBJECT:", "DYNAMIC:", "END_MODULE:"});
-    polygon* p = init_poly();
+    polygon_head head;
+    if (!read_polygon_head(s, head)) {
+        // Every polygon block takes a number, read or not.
+        polygon_reserve_serial_ids(1);
+        return false;
+    }
+    polygon* p = init_poly_with_points(head.point_count);
     if (!p) {
         report(2, "read_a_polygon: init_poly failed\n");
         return false;
     }
-    if (!read_polygon_fields(s, p)) {
+    set_polygon_head(p, head);
+    if (!read_polygon_points(s, p, head.point_count)) {
         free_polygon(p);
         return false;
     }
-    polygon_list_add_by_bitmap(&m->root->polygons, p);
+    add_by_bitmap(list, p);
     polygon_world_order_push(&engine_state.world_order, p);
     return true;
 }
@@ -1109,25 +1201,26 @@ void advance_progress() {
     set_log_window_progress(g.progress_position + 1);
     if (g.progress_position > g.progress_target)
         set_log_window_target(10 + static_cast<int>(text_world_random() * 20 / 32767));
-    refresh_log_window();
+    step_log_window_progress();
 }
 
 bool read_module_items(scan& s, module* m) {
+    module_polygons polygons{&m->root->polygons, {}};
     for (;;) {
-        const std::string item = upper(s.word());
-        if (item == "POLYGON:") {
+        const std::string_view item = s.view();
+        if (upper_equals(item, "POLYGON:")) {
             ++current->polygon_items;
             advance_progress();
-            if (!read_a_polygon(s, m)) report(2, "read_a_module: failed reading a polygon\n");
-        } else if (item == "OBJECT:") {
+            if (!read_a_polygon(s, polygons)) report(2, "read_a_module: failed reading a polygon\n");
+        } else if (upper_equals(item, "OBJECT:")) {
             if (!read_an_object(s, m)) return false;
-        } else if (item == "DYNAMIC:") {
+        } else if (upper_equals(item, "DYNAMIC:")) {
             if (!read_a_dynamic_object(s, m)) return false;
-        } else if (item == "END_MODULE:") {
+        } else if (upper_equals(item, "END_MODULE:")) {
             s.skip_line();
             return true;
         } else {
-            report(2, plat_format("read_a_module: unexpected %s\n", item.c_str()));
+            report(2, plat_format("read_a_module: unexpected %s\n", upper(item).c_str()));
             return false;
         }
     }
@@ -1168,7 +1261,7 @@ bool read_a_module(scan& s) {
 bool read_sound(scan& s) {
     const size_t start = s.pos - std::strlen("SOUND:");
     int used = 0;
-    if (sound_reader(s.text.c_str() + start, current->directory.c_str(), &used) != 0 || used <= 0 ||
+    if (sound_reader(s.text.data() + start, current->directory.c_str(), &used) != 0 || used <= 0 ||
         start + static_cast<size_t>(used) > s.text.size()) {
         report(2, "read_world_sound: failed\n");
         return false;
@@ -1214,20 +1307,25 @@ bool read_design_items(scan& s, int counted) {
     }
 }
 
-int read_text(std::string text, const char* path) {
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    if (remove_comments(text.data()) != 0) {
+struct engine_block_free {
+    void operator()(char* block) const { engine_free(block); }
+};
+
+// Reads one design in place: `text` holds `size` characters and a NUL.
+int read_text(char* text, size_t size, const char* path) {
+    std::replace(text, text + size, '\0', ' ');
+    if (remove_comments(text) != 0) {
         report(2, text_world_texts::bad_comments);
         return -1;
     }
     scan s;
-    s.text = std::move(text);
-    s.limit = s.text.size();
+    s.text = std::string_view(text, size);
+    s.limit = size;
     if (!s.find("BEGIN_DESIGN:")) {
         report(2, text_world_texts::no_begin);
         return -1;
     }
-    const int counted = get_num_of_occurrences(s.text.c_str() + s.pos, "POLYGON:");
+    const int counted = get_num_of_occurrences(s.text.data() + s.pos, "POLYGON:");
     engine_log_printf(text_world_texts::reading_file, path, counted);
     current->polygon_items = 0;
     if (read_design_items(s, counted)) return 0;
@@ -1242,10 +1340,10 @@ int engine_read_world_file(const std::string& path) {
         report(2, text_world_texts::cant_load);
         return -1;
     }
+    const std::unique_ptr<char, engine_block_free> owned(buffer);
     // The last character is not parsed.
-    std::string text(buffer, static_cast<size_t>(size > 0 ? size - 1 : 0));
-    engine_free(buffer);
-    return read_text(std::move(text), path.c_str());
+    buffer[size - 1] = '\0';
+    return read_text(buffer, static_cast<size_t>(size - 1), path.c_str());
 }
 
 // Finds a file of the folder whose name matches without case; the name as given otherwise.
@@ -1283,7 +1381,9 @@ int read_all_files(load_state& state, const std::string& first_path, const std::
             state.files[i].second = true;
             read_any = true;
             const std::string path = i == 0 ? first_path : find_folded(state.directory, state.files[i].first);
-            const int result = (i == 0 && first_text) ? read_text(*first_text, path.c_str()) : engine_read_world_file(path);
+            std::string text = i == 0 && first_text ? *first_text : std::string();
+            const int result = i == 0 && first_text ? read_text(text.data(), text.size(), path.c_str())
+                                                    : engine_read_world_file(path);
             if (result != 0) {
                 report(1, plat_format(text_world_texts::failed_reading, path.c_str()));
                 return -1;

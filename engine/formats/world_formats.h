@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "foundation/engine_globals.h"
 #include "world/records.h"
@@ -65,7 +66,7 @@ int read_into_new_module(const char* path, polygon_list_reader reader, bool may_
 
 // Writes the text from pos to the engine log through the format (200 characters, or all that are
 // left when at most 210 are), or the end-of-file line when nothing is left: a reader's error dump.
-void log_error_dump(const char* format, const std::string& text, size_t pos);
+void log_error_dump(const char* format, std::string_view text, size_t pos);
 
 namespace world_format_texts {
 inline constexpr const char* unsupported_read = "engine_read_world_design: unsupported file format ( *.%s )\n";

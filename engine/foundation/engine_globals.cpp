@@ -2,6 +2,7 @@
 #include "foundation/engine_globals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "foundation/strings.h"
@@ -115,7 +116,22 @@ void destroy_log_window() {
     g.log_window = nullptr;
 }
 
-void paint_log_window_progress() {
+namespace {
+
+constexpr auto draw_interval = std::chrono::milliseconds(40);
+
+// Whether a progress step may draw: at most once each interval.
+bool progress_draw_due() {
+    static std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < draw_interval) return false;
+    last = now;
+    return true;
+}
+
+// The position wraps round the target whenever it moved; the picture is drawn when the percent or
+// the caption changed, for a step only when one is due.
+void paint_progress(bool step) {
     engine_globals& g = engine_g();
     if (!g.log_window_visible || g.progress_target <= 0) return;
     plat_window* window = create_log_window();
@@ -125,6 +141,7 @@ void paint_log_window_progress() {
         // The position wraps round the target: 250 of 100 paints 50 per cent.
         if (g.progress_position > g.progress_target)
             g.progress_position = (g.progress_position - 1) % g.progress_target + 1;
+        if (step && !progress_draw_due()) return;
         g.painted_position = g.progress_position;
         g.painted_target = g.progress_target;
         percent = static_cast<int>(static_cast<int64_t>(g.progress_position) * 100 / g.progress_target);
@@ -135,6 +152,12 @@ void paint_log_window_progress() {
     draw_log_window(window, percent, g.progress_caption);
     plat_window_show(window);
 }
+
+}  // namespace
+
+void paint_log_window_progress() { paint_progress(false); }
+
+void step_log_window_progress() { paint_progress(true); }
 
 void refresh_log_window() { paint_log_window_progress(); }
 

@@ -49,6 +49,9 @@ plat_window* create_log_window();
 void destroy_log_window();
 void paint_log_window_progress();
 void refresh_log_window();
+// As refresh_log_window for a loop that steps the progress often: the picture is drawn at most
+// every 40 ms, the position wrapped at every step.
+void step_log_window_progress();
 void set_log_window_caption(const char* text);
 void set_log_window_progress(int position);
 void set_log_window_target(int target);
