@@ -1160,9 +1160,11 @@ bool read_dynamic_fields(scan& s, dynamic_object* d, const std::string& name) {
         report(1, "read_dynamic_object_matrix: WARNIG determinanta != 1");
         engine_log_printf("%lf\n", det);
     }
+    if (scale[0] == 0 || scale[1] == 0 || scale[2] == 0) return field_failed(block, "SCALE:");
+    // The matrix is the scale times the axes and location.
+    std::copy(scale, scale + 3, d->scale);
     dynamic_set_axis_system(d, {axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]}, {axes[6], axes[7], axes[8]});
     dynamic_set_location(d, {location[0], location[1], location[2]});
-    for (int i = 0; i < 3; ++i) d->scale[i] = scale[i];
     dynamic_set_total_move_mat_and_(d);
     if (!keyword_word(s, block, "END_OBJECT:", word)) return false;
     if (jstricmp(word.c_str(), name.c_str()) != 0) {

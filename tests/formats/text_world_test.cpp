@@ -1559,4 +1559,60 @@ TEST_F(TextWorld, SavedTownsKeepTheirText) {
     EXPECT_EQ(sorted_lines(saved[2]), sorted_lines(saved[1]));
 }
 
+// A world whose dynamic object "box" has the given SCALE line, its triangle "body" spanning the
+// unit cube from the object's location 10 20 30.
+std::string scaled_object_world(const std::string& scale) {
+    return "BEGIN_DESIGN:\nBEGIN_MODULE: MAIN\n"
+           "\tDYNAMIC: box\n\t\tMODULE_NAME: box\n\t\tFATHER: NONE\n\t\tTYPE: regular\n\t\tCONTROL: PLAYER\n"
+           "\t\tTRACK: NO_TRACK\n\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: NO_CHASE\n\t\tCHASE_DISTANCE: 0\n"
+           "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 10 FRICTION: 0 ELASTICITY: 0.5\n"
+           "\t\tMATRIX:\n\t\t\t1 0 0\n\t\t\t0 1 0\n\t\t\t0 0 1\n\t\tLOCATION: 10 20 30\n"
+           "\t\tSCALE: " + scale + "\n\tEND_OBJECT: box\n"
+           "\tPOLYGON: ground\n\t\tCOLOR: 50 50 50\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+           "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+           "\t\t\t0 0 0 0 0 100\n\t\t\t100 0 0 0 0 100\n\t\t\t100 100 0 0 0 100\n"
+           "END_MODULE: MAIN\nBEGIN_MODULE: box\n"
+           "\tPOLYGON: body\n\t\tCOLOR: 200 0 0\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+           "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+           "\t\t\t0 0 0 0 0 100\n\t\t\t1 0 1 1 0 100\n\t\t\t0 1 1 0 1 100\n"
+           "END_MODULE: box\nEND_DESIGN:\n";
+}
+
+// A dynamic object keeps the scale its file gives: the viewer's object reports it, and the editor's
+// polygons of the object stand scaled about its location.
+TEST_F(TextWorld, DynamicObjectsKeepTheScaleOfTheirFile) {
+    std::ofstream(folder_ / "scaled.wld", std::ios::binary) << scaled_object_world("2 3 4");
+    ASSERT_EQ(load_in(folder_, "scaled.wld", 0), 0) << Drovik_engine_get_last_error();
+    DROVIK_HANDLE box = Drovik_object_get_first_object();
+    ASSERT_NE(box, nullptr);
+    double scale[3] = {0, 0, 0};
+    ASSERT_EQ(Drovik_object_get_scale(box, scale), 0);
+    EXPECT_DOUBLE_EQ(scale[0], 2);
+    EXPECT_DOUBLE_EQ(scale[1], 3);
+    EXPECT_DOUBLE_EQ(scale[2], 4);
+
+    ASSERT_EQ(load_in(folder_, "scaled.wld", 4), 0) << Drovik_engine_get_last_error();
+    DROVIK_HANDLE body = nullptr;
+    for (DROVIK_HANDLE p = Drovik_group_get_first_polygon(nullptr); p; p = Drovik_polygon_get_next(p)) {
+        if (std::string(Drovik_polygon_get_name(p)) == "body") body = p;
+    }
+    ASSERT_NE(body, nullptr);
+    const double expected[3][3] = {{10, 20, 30}, {12, 20, 34}, {10, 23, 34}};
+    int corner = 0;
+    for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(body); pt; pt = Drovik_point_get_next_point(pt), ++corner) {
+        ASSERT_LT(corner, 3);
+        double xyz[3];
+        ASSERT_EQ(Drovik_point_get_xyz(pt, xyz), 0);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], expected[corner][k], 1e-9) << "corner " << corner;
+    }
+    EXPECT_EQ(corner, 3);
+}
+
+// A zero scale would fold the object flat: the file is refused.
+TEST_F(TextWorld, AZeroScaleIsRefused) {
+    std::ofstream(folder_ / "flat.wld", std::ios::binary) << scaled_object_world("1 0 1");
+    EXPECT_EQ(load_in(folder_, "flat.wld", 0), -1);
+    EXPECT_NE(read_file(log_directory() + "/error.log").find("read_a_dynamic_object: faild to read SCALE:"), std::string::npos);
+}
+
 }  // namespace
