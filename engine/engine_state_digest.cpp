@@ -11,6 +11,7 @@
 #include "foundation/profiler.h"
 #include "foundation/strings.h"
 #include "render/images/bitmap_texture.h"
+#include "world/animation.h"
 #include "world/bsp_immerse.h"
 #include "world/bsp_node.h"
 #include "world/bsp_tree.h"
@@ -108,13 +109,6 @@ animation* animation_named(const char* name) {
     return nullptr;
 }
 
-bitmap_texture* first_picture(const animation* a) {
-    for (const frame_item* view : a->views) {
-        if (view) return view->bitmap;
-    }
-    return nullptr;
-}
-
 // Each polygon marked as animated gets the texture animation its bitmap name names, and that
 // animation's first picture as its bitmap. A missing animation ends it: -1.
 int resolve_polygon_animations() {
@@ -128,7 +122,7 @@ int resolve_polygon_animations() {
             return;
         }
         p->anim = a;
-        if (bitmap_texture* picture = first_picture(a)) p->texture = picture;
+        polygon_show_first_animation_bitmap(p);
     });
     return result;
 }

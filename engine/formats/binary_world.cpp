@@ -806,7 +806,8 @@ int bfl_read_world(const char* path, module* m, group** top_group) {
 
 namespace {
 
-// A polygon's colours without bitmaps, the texture animation its bitmap name names, and its drawer.
+// A polygon's colours without bitmaps, the texture animation its bitmap name names with that
+// animation's first bitmap, and its drawer.
 void digest_polygon(polygon* p) {
     const engine_state_record& s = engine_state;
     if (s.no_bitmaps) polygon_recolour_points(p, false);
@@ -819,6 +820,7 @@ void digest_polygon(polygon* p) {
             }
         }
     }
+    if (p->bitmap_is_animation) polygon_show_first_animation_bitmap(p);
     polygon_set_render_kind(p);
 }
 

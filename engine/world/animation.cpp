@@ -423,6 +423,10 @@ int animation_remove_bitmap(animation* a, int view_type, int n) {
     return 0;
 }
 
+void polygon_show_first_animation_bitmap(polygon* p) {
+    if (bitmap_texture* first = animation_get_first_bitmap(p->anim)) p->texture = first;
+}
+
 void polygon_choose_animation_texture(polygon* p, const camera* c) {
     if (!p || !p->anim || !c) return;
     vec3 viewing{p->centre[0] - c->location[0], p->centre[1] - c->location[1], 0};

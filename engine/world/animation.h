@@ -64,3 +64,5 @@ int animation_remove_bitmap(animation* a, int view_type, int n);
 // by the horizontal angle between the viewing direction and the polygon's normal), then
 // advances its frame.
 void polygon_choose_animation_texture(polygon* p, const camera* c);
+// The polygon shows its texture animation's first bitmap, when the animation has one.
+void polygon_show_first_animation_bitmap(polygon* p);
