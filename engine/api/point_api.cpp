@@ -23,9 +23,6 @@ namespace texts {
 inline constexpr const char* null_array = "got a NULL array\n";
 }  // namespace texts
 
-// Shade levels are counted from the brightest; the colour itself is level 8.
-constexpr int normal_level = 8;
-
 // The whole work of an export over one point: `work` on the checked point, or the row's failure
 // value.
 template <typename T, typename F>
@@ -110,13 +107,13 @@ DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point_handle, DROVIK_HANDLE, c
 
 DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point_handle) {
     return with_point<double>(__func__, point_handle, [](point* pt) {
-        return convert_palette_index_to_light_intensity(pt->brightness, normal_level);
+        return point_intensity_of_shade(pt->brightness);
     });
 }
 
 DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point_handle, double intensity) {
     return with_point<int>(__func__, point_handle, [intensity](point* pt) {
-        pt->brightness = light_intensity_to_shade(intensity, normal_level);
+        pt->brightness = point_shade_of_intensity(intensity);
         return 0;
     });
 }

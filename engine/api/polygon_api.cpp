@@ -125,12 +125,10 @@ mat4 axes_matrix(const vec3& x, const vec3& y, const vec3& z) {
     return rows3(m);
 }
 
-double shade_of_percent(double percent) { return std::floor(light_intensity_to_shade(percent, NORMAL_PALETTE)); }
-
 // Adds a point from x, y, z, bitmap x, bitmap y and a brightness in percent; the new point or NULL.
 point* add_point_record(polygon* p, const double* record, bool at_head) {
     if (!record) return nullptr;
-    double values[6] = {record[0], record[1], record[2], record[3], record[4], shade_of_percent(record[5])};
+    double values[6] = {record[0], record[1], record[2], record[3], record[4], point_shade_of_intensity(record[5])};
     if (at_head) {
         if (polygon_add_point_to_head(p, values) != 0) return nullptr;
     } else if (polygon_add_point(p, values) != 0) {
@@ -762,14 +760,14 @@ DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
             return -1.0;
         }
         // A stored level L stands for the middle of its step, L + 0.5, as the setter rounded to it.
-        return convert_palette_index_to_light_intensity(mean_brightness(p) + 0.5, NORMAL_PALETTE);
+        return point_intensity_of_shade(mean_brightness(p));
     });
 }
 
 DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness) {
     return with_polygon(__func__, polygon_handle,
                         [brightness](polygon* p) {
-                            set_points_brightness(p, shade_of_percent(brightness));
+                            set_points_brightness(p, point_shade_of_intensity(brightness));
                             return 0;
                         });
 }

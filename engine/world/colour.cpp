@@ -143,6 +143,14 @@ double convert_palette_index_to_light_intensity(double level, int normal) {
     return (level - (NUMBER_OF_PALETTES - 0.5)) * 100 / (normal - (NUMBER_OF_PALETTES - 1));
 }
 
+double point_shade_of_intensity(double percent) {
+    return std::floor(light_intensity_to_shade(percent, NORMAL_PALETTE));
+}
+
+double point_intensity_of_shade(double level) {
+    return convert_palette_index_to_light_intensity(level + 0.5, NORMAL_PALETTE);
+}
+
 double light_diminution_to_internal(double value) { return value * 0.00024; }
 double light_diminution_from_internal(double value) { return value * 4166.666666666666; }
 

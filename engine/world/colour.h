@@ -28,6 +28,10 @@ void build_color_shade_table(const rgb8& colour, uint16_t* out, int levels, int 
 // Light intensity in percent (100 = normal) to a shade level around the normal level; callers truncate.
 double light_intensity_to_shade(double percent, int normal);
 double convert_palette_index_to_light_intensity(double level, int normal);
+// A point's brightness in percent to the whole shade level it keeps, and a kept level (or a mean of
+// levels) back to percent, read at the middle of the level.
+double point_shade_of_intensity(double percent);
+double point_intensity_of_shade(double level);
 // The world files' light diminution against the internal factor.
 double light_diminution_to_internal(double value);
 double light_diminution_from_internal(double value);

@@ -262,9 +262,11 @@ TEST_F(Families, PointsAreReadAndWritten) {
     EXPECT_EQ(Drovik_point_get_rgb(pt, read), 0);
     EXPECT_EQ(read[2], 30);
     EXPECT_EQ(Drovik_point_get_next_point(Drovik_point_get_next_point(Drovik_point_get_next_point(pt))), nullptr);
-    for (double percent : {100.0, 50.0, 150.0}) {
-        EXPECT_EQ(Drovik_point_set_brightness(pt, percent), 0);
-        EXPECT_NEAR(Drovik_point_get_brightness(pt), percent, 1e-9);
+    // The intensity reads back rounded to the nearest shade step.
+    const double steps[][2] = {{100, 100}, {60, 60.8696}, {50, 47.8261}, {150, 137.5}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(Drovik_point_set_brightness(pt, step[0]), 0);
+        EXPECT_NEAR(Drovik_point_get_brightness(pt), step[1], 1e-4) << step[0];
     }
     EXPECT_EQ(Drovik_point_set_bitmap_xy(pt, object, cords), 0);
     expect_refused_as("Drovik_point_set_bitmap_xy ");

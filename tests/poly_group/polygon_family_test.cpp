@@ -434,6 +434,29 @@ TEST_F(PolygonFamily, BrightnessReadsBackToTheNearestShadeStep) {
     Drovik_polygon_delete(empty);
 }
 
+// Points made at 100 % read 100 from themselves and from their polygon; a point's intensity, as a
+// polygon's, reads back at the nearest shade step.
+TEST_F(PolygonFamily, APointAndItsPolygonReadOneBrightness) {
+    DROVIK_HANDLE p = add_square(0, true);
+    const auto expect_everywhere = [p](double percent) {
+        for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt))
+            EXPECT_NEAR(Drovik_point_get_brightness(pt), percent, 1e-4);
+        EXPECT_NEAR(Drovik_polygon_get_brightness(p), percent, 1e-4);
+    };
+    expect_everywhere(100);
+    struct step {
+        double set, read;
+    };
+    for (const step s : {step{60, 60.8696}, step{50, 47.8261}, step{150, 137.5}, step{100, 100}}) {
+        SCOPED_TRACE(s.set);
+        for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt))
+            EXPECT_EQ(Drovik_point_set_brightness(pt, s.set), 0);
+        expect_everywhere(s.read);
+        EXPECT_EQ(Drovik_polygon_set_brightness(p, s.set), 0);
+        expect_everywhere(s.read);
+    }
+}
+
 TEST_F(PolygonFamily, RedundantPointsAreCountedAndRemoved) {
     DROVIK_HANDLE p = add_polygon({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});
     EXPECT_EQ(Drovik_polygon_count_redundant_points(p), 1);
