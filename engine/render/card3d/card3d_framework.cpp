@@ -83,6 +83,30 @@ bool select_by_kind(card3d_framework_state& f, int flags) {
     return false;
 }
 
+// Each keyed texel (alpha 0) takes the mean colour of its kept neighbours, the texture repeating at
+// its borders, so that filtering beside a hole fades the picture out instead of blending the key
+// colour in. A texel with no kept neighbour is left: only keyed texels are filtered with it.
+void spread_kept_colours(std::vector<uint8_t>& rgba, int width, int height) {
+    const std::vector<uint8_t> source = rgba;
+    const auto texel = [width](int x, int y) { return (static_cast<size_t>(y) * width + x) * 4; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (source[texel(x, y) + 3] != 0) continue;
+            int sum[3] = {0, 0, 0}, kept = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const size_t n = texel((x + dx + width) % width, (y + dy + height) % height);
+                    if (source[n + 3] == 0) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += source[n + c];
+                    ++kept;
+                }
+            }
+            if (kept == 0) continue;
+            for (int c = 0; c < 3; ++c) rgba[texel(x, y) + c] = static_cast<uint8_t>((sum[c] + kept / 2) / kept);
+        }
+    }
+}
+
 }  // namespace
 
 card3d_framework_state& card3d_framework() {
@@ -188,7 +212,8 @@ void card3d_show_error(uint32_t code, bool fatal) {
                      PLAT_BUTTONS_OK);
 }
 
-// The bitmap's pixels through its palette as RGBA8; a transparent pixel (255) gets alpha 0.
+// The bitmap's pixels through its palette as RGBA8; a transparent pixel (255) gets alpha 0 and the
+// colour of its kept neighbours.
 std::vector<uint8_t> card3d_bitmap_rgba(const bitmap_texture* b);
 
 card3d_container* card3d_container_for(const char* name, int stage, int flags, bitmap_texture* bitmap) {
@@ -273,6 +298,7 @@ std::vector<uint8_t> card3d_bitmap_rgba(const bitmap_texture* b) {
         rgba[i * 4 + 2] = static_cast<uint8_t>(bl);
         rgba[i * 4 + 3] = static_cast<uint8_t>(alpha);
     }
+    if (image.transparent_index >= 0) spread_kept_colours(rgba, image.width, image.height);
     return rgba;
 }
 

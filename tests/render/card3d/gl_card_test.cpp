@@ -166,6 +166,33 @@ TEST_F(CardGl, ATransparentTexelShowsTheClearColour) {
     p->texture = nullptr;
 }
 
+// Filtering beside a hole fades the picture into the clear colour and never blends the key colour in:
+// a white picture whose right half is keyed (key colour black), magnified 5 times over the blue clear
+// colour, leaves no pixel with less blue than the clear colour.
+TEST_F(CardGl, KeyedTexelsLendNoColourToTheFilteredPicture) {
+    std::vector<uint8_t> pixels(64);
+    for (int i = 0; i < 64; ++i) pixels[i] = i % 8 < 4 ? 0 : 1;
+    const rgb8 palette[2] = {{255, 255, 255}, {0, 0, 0}};
+    bitmap_texture* half =
+        bitmap_texture_create_from_pixels(&engine_state.bitmaps, "half", 8, 8, pixels.data(), palette, 2, 1);
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(card3d_load_a_bitmap(half), 0);
+    polygon* p = quad();
+    begin();
+    p->texture = half;
+    draw(p, 0xFFFFFF);
+    card3d_after_render();
+    p->texture = nullptr;
+    expect_near(at(70, 61), {255, 255, 255}, "a kept texel");
+    expect_near(at(92, 61), {10, 20, 200}, "a keyed texel");
+    // The square covers x 61..100 and y 41..80.
+    int least_blue = 255;
+    for (int y = 41; y <= 80; ++y) {
+        for (int x = 61; x <= 100; ++x) least_blue = std::min(least_blue, at(x, y).b);
+    }
+    EXPECT_GE(least_blue, 192);
+}
+
 TEST_F(CardGl, LightSourceGlassAddsAndFilterGlassMultiplies) {
     polygon* ground = quad();
     polygon* light = quad(0x22);
