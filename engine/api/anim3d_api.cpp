@@ -14,13 +14,13 @@ const api_export_row anim3d_exports[] = {
     {"Drovik_3D_animation_get_next", "Drovik_3D_animation_get_next_anim3d", 0},
     {"Drovik_3D_animation_get_using_name", "Drovik_3D_animation_get_using_name", 0},
     {"Drovik_3D_animation_get_name", "Drovik_3D_animation_get_name", 0},
-    {"Drovik_3D_animation_delete", "Drovik_3D_animation_delete", -1},
+    {"Drovik_3D_animation_delete", "Drovik_3D_animation_delete", -1, 0},
     {"Drovik_3D_sequence_get_first", "Drovik_3D_sequence_get_first", 0},
     {"Drovik_3D_sequence_get_next", "Drovik_3D_sequence_get_next_seq3d", 0},
     {"Drovik_3D_sequence_get_using_name", "Drovik_3D_sequence_delete_all", 0},
     {"Drovik_3D_sequence_get_name", "Drovik_3D_sequence_get_name", 0},
     {"Drovik_3D_sequence_duplicate", "Drovik_3D_sequence_duplicate", 0},
-    {"Drovik_3D_sequence_delete", "Drovik_3D_sequence_delete_all", -1},
+    {"Drovik_3D_sequence_delete", "Drovik_3D_sequence_delete_all", -1, 0},
     {"Drovik_3D_sequence_delete_all", "Drovik_3D_sequence_delete_all", 0},
     {"Drovik_3D_sequence_get_speed", "Drovik_3D_sequence_get_next_seq3d", 0},
     {"Drovik_3D_sequence_set_speed", "Drovik_3D_sequence_set_speed", 0},
@@ -61,7 +61,7 @@ T with_sequence(const char* export_name, DROVIK_HANDLE handle, F&& work) {
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
     seq3d* s = checked_sequence(row, handle);
-    if (!s) return api_refusal{row};
+    if (!s) return api_failed_check(row);
     return work(s);
 }
 
@@ -76,7 +76,7 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_animation_get_next(DROVIK_HANDLE animation) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
-    if (!a) return api_refusal{row};
+    if (!a) return api_failed_check(row);
     return a->next;
 }
 
@@ -93,7 +93,7 @@ DROVIK_API const char* Drovik_3D_animation_get_name(DROVIK_HANDLE animation) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
-    if (!a) return api_refusal{row};
+    if (!a) return api_failed_check(row);
     return a->name;
 }
 
@@ -101,7 +101,7 @@ DROVIK_API int Drovik_3D_animation_delete(DROVIK_HANDLE animation) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
-    if (!a) return api_refusal{row};
+    if (!a) return api_failed_check(row);
     if (anim3d_unlink(&engine_state.animations3d, a) != 0) return -1;
     anim3d_delete(a);
     return 0;
@@ -116,7 +116,7 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_first(DROVIK_HANDLE animation) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
-    if (!a) return api_refusal{row};
+    if (!a) return api_failed_check(row);
     return a->sequences;
 }
 
@@ -128,7 +128,7 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_using_name(DROVIK_HANDLE animati
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
-    if (!a) return api_refusal{row};
+    if (!a) return api_failed_check(row);
     if (!name) {
         api_report(__func__, texts::null_name);
         return nullptr;
@@ -146,7 +146,7 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_duplicate(DROVIK_HANDLE animation, D
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
     seq3d* s = a ? checked_sequence(row, sequence) : nullptr;
-    if (!s) return api_refusal{row};
+    if (!s) return api_failed_check(row);
     return sequence3d_duplicate(a, s, name);
 }
 
@@ -155,7 +155,7 @@ DROVIK_API int Drovik_3D_sequence_delete(DROVIK_HANDLE animation, DROVIK_HANDLE 
     const api_export_row& row = row_of(__func__);
     anim3d* a = checked_animation(row, animation);
     seq3d* s = a ? checked_sequence(row, sequence) : nullptr;
-    if (!s) return api_refusal{row};
+    if (!s) return api_failed_check(row);
     // A sequence of another animation stays where it is.
     if (list_remove(&a->sequences, s) != 0) return -1;
     sequence3d_delete(s);

@@ -25,7 +25,7 @@ namespace {
 const api_export_row bitmap_exports[] = {
     {"Drovik_bitmap_get_next", "Drovik_bitmap_get_next", 0},
     {"Drovik_bitmap_resample", "Drovik_bitmap_duplicate", 0},
-    {"Drovik_bitmap_unload", "Drovik_bitmap_unload", -1},
+    {"Drovik_bitmap_unload", "Drovik_bitmap_unload", -1, 0},
     {"Drovik_bitmap_get_number_of_polygons_using_bitmap", "Drovik_bitmap_get_number_of_polygons_using_bitmap", 0},
     {"Drovik_bitmap_get_name", "Drovik_bitmap_get_name", 0},
     {"Drovik_bitmap_get_width", "Drovik_bitmap_get_width", 0},

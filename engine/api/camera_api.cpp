@@ -32,21 +32,21 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_get_width", "Drovik_camera_get_width", 0},
     {"Drovik_camera_get_height", "Drovik_camera_get_width", 0},
     {"Drovik_camera_create", "Drovik_camera_create", 0},
-    {"Drovik_camera_save", "Drovik_camera_save", -1},
+    {"Drovik_camera_save", "Drovik_camera_save", -1, 0},
     {"Drovik_camera_recreate", "Drovik_camera_recreate", 0},
     {"Drovik_camera_set_values", "Drovik_camera_set_values", 0},
-    {"Drovik_camera_delete", "Drovik_camera_delete", -1},
+    {"Drovik_camera_delete", "Drovik_camera_delete", -1, 0},
     {"Drovik_camera_get_name", "Drovik_camera_get_name", 0},
-    {"Drovik_camera_set_name", "Drovik_camera_set_name", -1},
+    {"Drovik_camera_set_name", "Drovik_camera_set_name", -1, 0},
     {"Drovik_camera_set_save_flag", "Drovik_camera_set_save_flag", 0},
     {"Drovik_camera_get_save_flag", "Drovik_camera_get_save_flag", 0},
     {"Drovik_camera_set_location", "Drovik_camera_set_location", 0},
     {"Drovik_camera_get_location", "Drovik_camera_get_location", 0},
-    {"Drovik_camera_set_direction", "Drovik_camera_set_direction", -1},
+    {"Drovik_camera_set_direction", "Drovik_camera_set_direction", -1, 0},
     {"Drovik_camera_get_direction", "Drovik_camera_get_direction", 0},
-    {"Drovik_camera_set_axis_system", "Drovik_camera_set_axis_system", -1},
-    {"Drovik_camera_get_axis_system", "Drovik_camera_get_axis_system", -1},
-    {"Drovik_camera_point_at", "Drovik_camera_set_direction", -1},
+    {"Drovik_camera_set_axis_system", "Drovik_camera_set_axis_system", -1, 0},
+    {"Drovik_camera_get_axis_system", "Drovik_camera_get_axis_system", -1, 0},
+    {"Drovik_camera_point_at", "Drovik_camera_set_direction", -1, 0},
     {"Drovik_camera_move", "Drovik_camera_move", 0},
     {"Drovik_camera_set_tilt", "Drovik_camera_set_tilt", 0},
     {"Drovik_camera_get_tilt", "Drovik_camera_set_tilt", 0},
@@ -63,8 +63,8 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_rotate_x_radians", "Drovik_camera_rotate_x_radians", 0},
     {"Drovik_camera_rotate_y_radians", "Drovik_camera_rotate_y_radians", 0},
     {"Drovik_camera_rotate_z_radians", "Drovik_camera_rotate_z_radians", 0},
-    {"Drovik_camera_convert_point_to_world_space", "Drovik_camera_convert_point_to_world_space", -1},
-    {"Drovik_camera_convert_point_to_camera_space", "Drovik_camera_convert_point_to_camera_space", -1},
+    {"Drovik_camera_convert_point_to_world_space", "Drovik_camera_convert_point_to_world_space", -1, 0},
+    {"Drovik_camera_convert_point_to_camera_space", "Drovik_camera_convert_point_to_camera_space", -1, 0},
     {"Drovik_camera_set_zoom", "Drovik_camera_set_zoom", 0},
     {"Drovik_camera_get_zoom", "Drovik_camera_get_zoom", 0},
     {"Drovik_camera_modify_zoom", "Drovik_camera_modify_zoom", 0},
@@ -79,11 +79,11 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_is_perspective_projection", "Drovik_camera_is_perspective_projection", 0},
     {"Drovik_camera_get_track_name", "Drovik_camera_get_track_name", 0},
     {"Drovik_camera_get_track_handle", "Drovik_camera_get_track_handle", 0},
-    {"Drovik_camera_set_track", "Drovik_camera_set_track", -1},
-    {"Drovik_camera_get_track_offset", "Drovik_camera_get_track_offset", -1},
-    {"Drovik_camera_set_track_offset", "Drovik_camera_set_track_offset", -1},
+    {"Drovik_camera_set_track", "Drovik_camera_set_track", -1, 0},
+    {"Drovik_camera_get_track_offset", "Drovik_camera_get_track_offset", -1, 0},
+    {"Drovik_camera_set_track_offset", "Drovik_camera_set_track_offset", -1, 0},
     {"Drovik_camera_get_next_point_on_track", "Drovik_camera_get_next_point_on_track", 0},
-    {"Drovik_camera_set_next_point_on_track", "Drovik_camera_set_next_point_on_track", -1},
+    {"Drovik_camera_set_next_point_on_track", "Drovik_camera_set_next_point_on_track", -1, 0},
     {"Drovik_camera_set_name_to_chase", "Drovik_camera_set_name_to_chase", 0},
     {"Drovik_camera_get_name_to_chase", "Drovik_camera_get_name_to_chase", 0},
     {"Drovik_camera_set_object_to_chase", "Drovik_camera_set_object_to_chase", 0},
@@ -92,8 +92,8 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_get_chased_object", "Drovik_camera_get_chased_object", 0},
     {"Drovik_camera_get_chased_camera", "Drovik_camera_get_chased_camera", 0},
     {"Drovik_camera_get_chased_group", "Drovik_camera_get_chased_group", 0},
-    {"Drovik_camera_get_chase_offset", "Drovik_camera_get_chase_offset", -1},
-    {"Drovik_camera_set_chase_offset", "Drovik_camera_set_chase_offset", -1},
+    {"Drovik_camera_get_chase_offset", "Drovik_camera_get_chase_offset", -1, 0},
+    {"Drovik_camera_set_chase_offset", "Drovik_camera_set_chase_offset", -1, 0},
     {"Drovik_camera_get_chase_softness", "Drovik_camera_get_chase_softness", 0},
     {"Drovik_camera_set_chase_softness", "Drovik_camera_set_chase_softness", 0},
     {"Drovik_camera_get_chase_type", "Drovik_camera_get_chase_type", 0},
@@ -253,7 +253,7 @@ DROVIK_API int Drovik_camera_save(DROVIK_HANDLE camera_handle, DROVIK_CAMERA_VAL
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_values v;
     if (!values || camera_save_values(c, &v) != 0) return -1;
     std::memcpy(values, &v, sizeof v);
@@ -286,7 +286,7 @@ DROVIK_API int Drovik_camera_set_values(DROVIK_HANDLE camera_handle, const DROVI
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (!values) {
         api_report(row.check_name, texts::null_record);
         return api_refusal{row};
@@ -337,7 +337,7 @@ DROVIK_API int Drovik_camera_delete(DROVIK_HANDLE camera_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera* removed = camera_list_remove(&engine_state.cameras, c);
     if (removed != c) {
         if (removed) log_line(texts::delete_internal);
@@ -362,7 +362,7 @@ DROVIK_API int Drovik_camera_set_name(DROVIK_HANDLE camera_handle, const char* n
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (!name || !*name) {
         log_line(texts::empty_name);
         return -1;
@@ -375,7 +375,7 @@ DROVIK_API int Drovik_camera_set_save_flag(DROVIK_HANDLE camera_handle, int flag
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->save = flag;
     return flag;
 }
@@ -388,7 +388,7 @@ DROVIK_API int Drovik_camera_set_location(DROVIK_HANDLE camera_handle, double x,
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_location(c, {x, y, z});
     return 1;
 }
@@ -397,7 +397,7 @@ DROVIK_API int Drovik_camera_get_location(DROVIK_HANDLE camera_handle, double* x
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     const vec3 at = location_of(c);
     if (x) *x = at.x;
     if (y) *y = at.y;
@@ -409,7 +409,7 @@ DROVIK_API int Drovik_camera_set_direction(DROVIK_HANDLE camera_handle, double x
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return camera_set_direction(c, {x, y, z});
 }
 
@@ -417,7 +417,7 @@ DROVIK_API int Drovik_camera_get_direction(DROVIK_HANDLE camera_handle, double* 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     const vec3 direction = camera_get_direction(c);
     if (x) *x = direction.x;
     if (y) *y = direction.y;
@@ -430,7 +430,7 @@ DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera_handle, const 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (!x_axis || !y_axis || !z_axis) return -1;
     vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
     if (repair_basis(x, y, z) != 0) return -1;
@@ -442,7 +442,7 @@ DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera_handle, double
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     vec3 x, y, z;
     camera_get_axes(c, x, y, z);
     if (x_axis) api_put_vec(x_axis, x);
@@ -455,7 +455,7 @@ DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera_handle, double x, dou
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     vec3 direction{x, y, z};
     vec_sub(direction, location_of(c));
     return camera_set_direction(c, direction);
@@ -465,7 +465,7 @@ DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera_handle, int space_flag, d
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (space_flag != world_space && space_flag != camera_space) {
         warning_box(texts::invalid_space);
         return 0;
@@ -478,7 +478,7 @@ DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera_handle, double til
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_tilt(c, clamp_tilt(tilt));
     return camera_get_tilt(c);
 }
@@ -487,7 +487,7 @@ DROVIK_API double Drovik_camera_get_tilt(DROVIK_HANDLE camera_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return camera_get_tilt(c);
 }
 
@@ -495,7 +495,7 @@ DROVIK_API double Drovik_camera_modify_tilt(DROVIK_HANDLE camera_handle, double 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_tilt(c, clamp_tilt(camera_get_tilt(c) + delta));
     return camera_get_tilt(c);
 }
@@ -504,7 +504,7 @@ DROVIK_API double Drovik_camera_set_bank(DROVIK_HANDLE camera_handle, double ban
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_bank(c, std::fmod(bank, 360.0));
     return camera_get_bank(c);
 }
@@ -513,7 +513,7 @@ DROVIK_API double Drovik_camera_get_bank(DROVIK_HANDLE camera_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return camera_get_bank(c);
 }
 
@@ -521,7 +521,7 @@ DROVIK_API double Drovik_camera_modify_bank(DROVIK_HANDLE camera_handle, double 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_bank(c, camera_get_bank(c) + delta);
     return camera_get_bank(c);
 }
@@ -530,7 +530,7 @@ DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera_handle, doub
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_head_angle(c, angle);
     return angle;
 }
@@ -539,7 +539,7 @@ DROVIK_API double Drovik_camera_get_head_angle(DROVIK_HANDLE camera_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return camera_get_head_angle(c);
 }
 
@@ -547,7 +547,7 @@ DROVIK_API double Drovik_camera_modify_head_angle(DROVIK_HANDLE camera_handle, d
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_rotate_z(c, delta * radians_per_degree, world_space);
     return camera_get_head_angle(c);
 }
@@ -560,7 +560,7 @@ int rotate(const char* export_name, DROVIK_HANDLE camera_handle, camera_turn tur
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     turn(c, radians, space);
     return 0;
 }
@@ -596,7 +596,8 @@ DROVIK_API int Drovik_camera_convert_point_to_world_space(DROVIK_HANDLE camera_h
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c || !in || !out) return api_refusal{row};
+    if (!c) return api_failed_check(row);
+    if (!in || !out) return -1;
     if (!c->matrices_valid) camera_mark_rebuilt(c);
     vec3 point;
     mul_vec_mat3(point, api_vec(in), c->matrix);
@@ -609,7 +610,8 @@ DROVIK_API int Drovik_camera_convert_point_to_camera_space(DROVIK_HANDLE camera_
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c || !in || !out) return api_refusal{row};
+    if (!c) return api_failed_check(row);
+    if (!in || !out) return -1;
     if (!c->matrices_valid) camera_mark_rebuilt(c);
     vec3 point;
     mul_vec_mat3(point, api_vec(in), c->inverse_matrix);
@@ -621,7 +623,7 @@ DROVIK_API double Drovik_camera_set_zoom(DROVIK_HANDLE camera_handle, double fie
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (camera_set_field_of_view(c, field_of_view) == 0) camera_mark_rebuilt(c);
     return field_of_view;
 }
@@ -634,7 +636,7 @@ DROVIK_API double Drovik_camera_modify_zoom(DROVIK_HANDLE camera_handle, double 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     const double field_of_view = c->field_of_view + delta;
     if (camera_set_field_of_view(c, field_of_view) == 0) camera_mark_rebuilt(c);
     return field_of_view;
@@ -645,7 +647,7 @@ namespace {
 double under_construction(const char* export_name, DROVIK_HANDLE camera_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
-    if (!checked(row, camera_handle)) return api_refusal{row};
+    if (!checked(row, camera_handle)) return api_failed_check(row);
     warning_box_captioned(texts::focus, texts::focus_caption);
     return 0;
 }
@@ -664,7 +666,7 @@ DROVIK_API int Drovik_camera_set_distance_from_eye(DROVIK_HANDLE camera_handle, 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return camera_rebuild(c, c->width, c->height, c->field_of_view, c->own_culling_depth, c->culling_depth,
                           location_of(c), camera_get_direction(c), distance) == 0
                ? 1
@@ -679,7 +681,7 @@ DROVIK_API int Drovik_camera_set_perspective_projection(DROVIK_HANDLE camera_han
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->perspective = 1;
     return rebuild_in_place(c) == 0 ? 1 : -1;
 }
@@ -704,7 +706,7 @@ DROVIK_API int Drovik_camera_set_parallel_projection(DROVIK_HANDLE camera_handle
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->perspective = 0;
     c->parallel_scale_x = c->parallel_scale_y = 1;
     parallel_size(c, width, height);
@@ -742,13 +744,13 @@ DROVIK_API int Drovik_camera_set_track(DROVIK_HANDLE camera_handle, DROVIK_HANDL
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (!track_handle) {
         c->track.line = nullptr;
         jstrcpy_with_allocating(&c->track.name, texts::no_track);
         return 0;
     }
-    if (!api_check_handle(track_handle, row.check_name, DROVIK_KIND_TRACK)) return api_refusal{row};
+    if (!api_check_handle(track_handle, row.check_name, DROVIK_KIND_TRACK)) return -1;
     jtrack* t = static_cast<jtrack*>(track_handle);
     c->track.line = t;
     jstrcpy_with_allocating(&c->track.name, t->name);
@@ -775,7 +777,7 @@ DROVIK_API int Drovik_camera_set_next_point_on_track(DROVIK_HANDLE camera_handle
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return track_set_next_point(c->track, index);
 }
 
@@ -783,7 +785,7 @@ DROVIK_API int Drovik_camera_set_name_to_chase(DROVIK_HANDLE camera_handle, cons
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     jstrcpy_with_allocating(&c->chase.name, name);
     return 1;
 }
@@ -796,7 +798,7 @@ DROVIK_API int Drovik_camera_set_object_to_chase(DROVIK_HANDLE camera_handle, DR
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c || !api_check_handle(object_handle, row.check_name, DROVIK_KIND_OBJECT)) return api_refusal{row};
+    if (!c || !api_check_handle(object_handle, row.check_name, DROVIK_KIND_OBJECT)) return api_failed_check(row);
     dynamic_object* target = static_cast<dynamic_object*>(object_handle);
     chase_set_target(c->chase, nullptr, target, nullptr, target->name);
     return 1;
@@ -806,7 +808,7 @@ DROVIK_API int Drovik_camera_set_camera_to_chase(DROVIK_HANDLE camera_handle, DR
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c || !api_check_handle(target_handle, row.check_name, DROVIK_KIND_CAMERA)) return api_refusal{row};
+    if (!c || !api_check_handle(target_handle, row.check_name, DROVIK_KIND_CAMERA)) return api_failed_check(row);
     camera* target = static_cast<camera*>(target_handle);
     chase_set_target(c->chase, target, nullptr, nullptr, target->name);
     return 1;
@@ -816,12 +818,12 @@ DROVIK_API int Drovik_camera_set_group_to_chase(DROVIK_HANDLE camera_handle, DRO
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (!group_handle) {
         api_report(row.check_name, texts::null_target);
         return api_refusal{row};
     }
-    if (!api_check_handle(group_handle, row.check_name, DROVIK_KIND_GROUP)) return api_refusal{row};
+    if (!api_check_handle(group_handle, row.check_name, DROVIK_KIND_GROUP)) return api_failed_check(row);
     group* target = static_cast<group*>(group_handle);
     chase_set_target(c->chase, nullptr, nullptr, target, target->name);
     return 1;
@@ -831,7 +833,7 @@ DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_object(DROVIK_HANDLE camera_ha
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return c->chase.chased_object;
 }
 
@@ -839,7 +841,7 @@ DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_camera(DROVIK_HANDLE camera_ha
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return c->chase.chased_camera;
 }
 
@@ -847,7 +849,7 @@ DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_group(DROVIK_HANDLE camera_han
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked_viewer_chase(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return c->chase.chased_group;
 }
 
@@ -869,7 +871,7 @@ DROVIK_API double Drovik_camera_set_chase_softness(DROVIK_HANDLE camera_handle, 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->chase.softness = std::clamp(softness, 0.0, 1.0);
     return c->chase.softness;
 }
@@ -882,7 +884,7 @@ DROVIK_API int Drovik_camera_set_chase_distance(DROVIK_HANDLE camera_handle, dou
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->chase.distance = distance;
     return 1;
 }
@@ -895,7 +897,7 @@ DROVIK_API int Drovik_camera_get_speed(DROVIK_HANDLE camera_handle, double speed
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     api_copy3(speed, c->speed);
     return 1;
 }
@@ -916,7 +918,7 @@ DROVIK_API double Drovik_camera_set_absolute_speed(DROVIK_HANDLE camera_handle, 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     camera_set_absolute_speed(c, speed);
     return c->absolute_speed;
 }
@@ -925,7 +927,7 @@ DROVIK_API int Drovik_camera_get_force(DROVIK_HANDLE camera_handle, double force
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return api_copy3(force, c->force);
 }
 
@@ -933,7 +935,7 @@ DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera_handle, const double
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     return api_copy3(c->force, force);
 }
 
@@ -945,7 +947,7 @@ DROVIK_API int Drovik_camera_set_max_speed(DROVIK_HANDLE camera_handle, double v
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->max_speed = value;
     return 1;
 }
@@ -958,7 +960,7 @@ DROVIK_API double Drovik_camera_set_friction(DROVIK_HANDLE camera_handle, double
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->friction = std::min(value, 1.0);
     return c->friction;
 }
@@ -971,7 +973,7 @@ DROVIK_API int Drovik_camera_set_elasticity(DROVIK_HANDLE camera_handle, double 
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     c->elasticity = value;
     return 1;
 }

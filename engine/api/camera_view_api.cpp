@@ -14,12 +14,12 @@
 namespace {
 
 const api_export_row camera_view_exports[] = {
-    {"Drovik_camera_set_current", "Drovik_camera_set_current", -1},
-    {"Drovik_camera_point_at_2D", "Drovik_camera_point_at_2D", -1},
-    {"Drovik_camera_move_toward_point_2D", "Drovik_camera_move_toward_point_2D", -1},
-    {"Drovik_camera_get_location_to_fit_rectangle", "Drovik_camera_set_elasticity", -1},
-    {"Drovik_camera_set_chase_type", "Drovik_camera_get_chase_type", -1},
-    {"Drovik_camera_advance", "Drovik_camera_advance_on_track", -1},
+    {"Drovik_camera_set_current", "Drovik_camera_set_current", -1, 0},
+    {"Drovik_camera_point_at_2D", "Drovik_camera_point_at_2D", -1, 0},
+    {"Drovik_camera_move_toward_point_2D", "Drovik_camera_move_toward_point_2D", -1, 0},
+    {"Drovik_camera_get_location_to_fit_rectangle", "Drovik_camera_set_elasticity", -1, 0},
+    {"Drovik_camera_set_chase_type", "Drovik_camera_get_chase_type", -1, 0},
+    {"Drovik_camera_advance", "Drovik_camera_advance_on_track", -1, 0},
 };
 
 constexpr double flat_tangent = 1e-10;
@@ -44,9 +44,9 @@ bool point_under_pixel(int x, int y, vec3& at) {
 DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera_handle, DROVIK_WINDOW window) {
     engine_guard guard;
     const api_export_row& row = api_export_row_of(camera_view_exports, __func__);
-    if (!api_world_guard(row.check_name)) return api_refusal{row};
+    if (!api_world_guard(row.check_name)) return -1;
     camera* c = api_checked<camera>(row, camera_handle, DROVIK_KIND_CAMERA);
-    if (!c) return api_refusal{row};
+    if (!c) return api_failed_check(row);
     if (window && rendering_manager().set_active_camera(window, c) != 0) return -1;
     set_current_camera(c);
     return 0;

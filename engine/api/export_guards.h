@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -48,11 +49,17 @@ inline constexpr const char* garbage_tail =
 }  // namespace guard_texts
 
 // One row of a family's export table: the export, the name its checks and guards print (an
-// older or twin name for a few), and what it returns when refused.
+// older or twin name for a few), what it returns when refused, and what it returns when a handle
+// check fails, where that differs.
 struct api_export_row {
+    constexpr api_export_row(const char* export_name, const char* check_name, double failure,
+                             std::optional<double> failed_check = std::nullopt)
+        : export_name(export_name), check_name(check_name), failure(failure), failed_check(failed_check) {}
+
     const char* export_name;
     const char* check_name;
     double failure;
+    std::optional<double> failed_check;
 };
 
 // The row of export_name in a family table (every export of the family has one).
@@ -67,13 +74,17 @@ const api_export_row& api_export_row_of(const api_export_row (&table)[count], co
 // A refused export's result: its row's failure value in the export's result type (NULL for handles).
 struct api_refusal {
     const api_export_row& row;
+    bool failed_check = false;
 
     template <typename T>
     operator T() const {
         if constexpr (std::is_pointer_v<T>) {
             return nullptr;
         } else {
-            return static_cast<T>(row.failure);
+            return static_cast<T>(failed_check ? row.failed_check.value_or(row.failure) : row.failure);
         }
     }
 };
+
+// The result of an export whose handle check failed.
+inline api_refusal api_failed_check(const api_export_row& row) { return api_refusal{row, true}; }

@@ -20,7 +20,7 @@ auto api_with_record(const api_export_row (&table)[count], const char* export_na
         if constexpr (std::is_void_v<result>) {
             return;
         } else {
-            return static_cast<result>(api_refusal{row});
+            return static_cast<result>(api_failed_check(row));
         }
     }
     return f(static_cast<Record*>(handle));

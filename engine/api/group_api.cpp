@@ -60,7 +60,7 @@ template <typename Work>
 auto with_group(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle)) return api_refusal{row};
+    if (!group_ok(row, handle)) return api_failed_check(row);
     return work(static_cast<group*>(handle));
 }
 
@@ -70,7 +70,7 @@ auto with_group_record(const char* export_name, DROVIK_HANDLE handle, const char
     -> decltype(work(nullptr)) {
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle)) return api_refusal{row};
+    if (!group_ok(row, handle)) return api_failed_check(row);
     if (!handle) {
         if (tail) box_named(row.check_name, tail);
         return api_refusal{row};
@@ -83,9 +83,8 @@ template <typename Work>
 auto with_editor_group(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle) || !api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
-        return api_refusal{row};
-    }
+    if (!group_ok(row, handle)) return api_failed_check(row);
+    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) return api_refusal{row};
     return work(static_cast<group*>(handle));
 }
 
@@ -349,7 +348,7 @@ DROVIK_API const char* Drovik_group_get_name(DROVIK_HANDLE group_handle) {
 DROVIK_API int Drovik_group_set_name(DROVIK_HANDLE group_handle, const char* name) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_refusal{row};
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
     if (!group_handle || !name || !*name) {
         warning_box(texts::set_name_null);
         return -1;
@@ -363,10 +362,15 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_father_group(DROVIK_HANDLE group_handl
 }
 
 DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_HANDLE father) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [father](group* g) {
-        if (!group_ok(row_of("Drovik_group_set_father_group"), father)) return -1;
-        return group_set_father_group(g, static_cast<group*>(father));
-    });
+    engine_guard guard;
+    const api_export_row& row = row_of(__func__);
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
+    if (!group_handle) {
+        box_named(row.check_name, texts::null_handle);
+        return -1;
+    }
+    if (!group_ok(row, father)) return api_failed_check(row);
+    return group_set_father_group(static_cast<group*>(group_handle), static_cast<group*>(father));
 }
 
 DROVIK_API int Drovik_group_is_groupA_included_in_groupB(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b) {
@@ -424,7 +428,7 @@ DROVIK_API DROVIK_HANDLE Drovik_group_duplicate_tree(DROVIK_HANDLE group_handle)
 DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_refusal{row};
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
     if (!group_handle) {
         warning_box(texts::triangles_null);
         return api_refusal{row};
@@ -439,7 +443,7 @@ DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDL
 DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_refusal{row};
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
     group* copy = static_cast<group*>(Drovik_group_create_copy_made_of_triangles(group_handle));
     if (!copy || grid == 0) return copy;
     for (polygon* p : members(copy)) {
@@ -481,7 +485,7 @@ DROVIK_API int Drovik_group_load_as_disabled(DROVIK_HANDLE group_handle, int fla
 DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_refusal{row};
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
     if (!group_handle) {
         box_named(row.check_name, texts::cant_be_null);
         return 1;  // the whole world counts as disabled, as callers have always seen
@@ -634,7 +638,7 @@ DROVIK_API int Drovik_group_count_intersections(DROVIK_HANDLE group_a, DROVIK_HA
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     // Checked silently: a bad handle counts nothing.
-    if (!group_ok(row, group_a) || !group_ok(row, group_b)) return api_refusal{row};
+    if (!group_ok(row, group_a) || !group_ok(row, group_b)) return api_failed_check(row);
     return group_count_intersections(static_cast<group*>(group_a), static_cast<group*>(group_b));
 }
 
@@ -740,7 +744,7 @@ DROVIK_API int Drovik_group_rotate_to_match_polygon(DROVIK_HANDLE group_handle, 
         const char* name = row_of("Drovik_group_rotate_to_match_polygon").check_name;
         polygon* p = polygon_of(name, own);
         polygon* t = p ? polygon_of(name, target) : nullptr;
-        if (!t) return -1;
+        if (!t) return 0;
         mat4 axes_own, axes_target, m;
         const int found = with_flipped(t, flip_flag, [&] {
             return polygon_get_mutual_axis_systems(p, t, axes_own, axes_target);
@@ -765,7 +769,8 @@ DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE gr
         const char* name = row_of("Drovik_group_rotate_around_line_to_match_polygon").check_name;
         polygon* p = polygon_of(name, own);
         polygon* t = p ? polygon_of(name, target) : nullptr;
-        if (!t || !line_a || !line_b) return -1;
+        if (!t) return 0;
+        if (!line_a || !line_b) return -1;
         vec3 along = api_vec(line_b);
         vec_sub(along, api_vec(line_a));
         mat4 axes_own, axes_target, m;
@@ -788,7 +793,8 @@ DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle
     return with_editor_group(__func__, group_handle, [=](group* g) {
         const char* messages = "Drovik_group_rotate_to_match_direction";
         polygon* p = polygon_of(row_of("Drovik_group_rotate_to_match_direction").check_name, polygon_handle);
-        if (!p || !direction) return -1;
+        if (!p) return 0;
+        if (!direction) return -1;
         vec3 towards = api_vec(direction);
         if (vec_normalize(towards) != 0) return -1;
         mat4 axes_own, axes_direction, m;
@@ -855,7 +861,7 @@ DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_H
                                             int orientation) {
     return with_editor_group(__func__, group_handle, [=](group* g) {
         polygon* marked = polygon_of(row_of("Drovik_group_set_orientation").check_name, polygon_handle);
-        if (!marked) return -1;
+        if (!marked) return 0;
         int cleared = ORIENTATION_TOP | ORIENTATION_BOTTOM | ORIENTATION_FRONT | ORIENTATION_BACK;
         if (orientation == ORIENTATION_TOP || orientation == ORIENTATION_BOTTOM) {
             cleared = ORIENTATION_TOP | ORIENTATION_BOTTOM;
@@ -873,8 +879,9 @@ DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_H
 DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, double tolerance) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if (!api_world_guard(row.check_name) || !group_ok(row, group_handle) ||
-        !api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
+    if (!api_world_guard(row.check_name)) return api_refusal{row};
+    if (!group_ok(row, group_handle)) return api_failed_check(row);
+    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
         return api_refusal{row};
     }
     module* main = engine_state.main_module;
@@ -981,7 +988,7 @@ DROVIK_API int Drovik_group_set_patches_color(DROVIK_HANDLE group_handle, int re
 DROVIK_API int Drovik_group_set_patches_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, int type) {
     return with_group(__func__, group_handle, [=](group* g) {
         const char* bitmap_check = api_export_row_of(polygon_exports, "Drovik_polygon_set_bitmap_fill").check_name;
-        if (!api_check_handle(bitmap, bitmap_check, DROVIK_KIND_BITMAP)) return -1;
+        if (!api_check_handle(bitmap, bitmap_check, DROVIK_KIND_BITMAP)) return 0;
         group_set_patches_bitmap(g, static_cast<bitmap_texture*>(bitmap), type);
         return 0;
     });

@@ -32,8 +32,8 @@ const api_export_row object_exports[] = {
     {"Drovik_object_get_next_object", "Drovik_object_get_next_object", 0},
     {"Drovik_object_get_name", "Drovik_object_get_name", 0},
     {"Drovik_object_get_type_name", "Drovik_object_get_type_name", 0},
-    {"Drovik_object_set_name", "Drovik_object_set_name", -1},
-    {"Drovik_object_set_type_name", "Drovik_object_set_type_name", -1},
+    {"Drovik_object_set_name", "Drovik_object_set_name", -1, 0},
+    {"Drovik_object_set_type_name", "Drovik_object_set_type_name", -1, 0},
     {"Drovik_object_get_object_type_number", "Drovik_object_get_object_type_number", -1},
     {"Drovik_object_get_control_type_number", "Drovik_object_get_control_type_number", -1},
     {"Drovik_object_set_object_type_number", "Drovik_object_set_object_type_number", 0},
@@ -42,100 +42,100 @@ const api_export_row object_exports[] = {
     {"Drovik_object_create", "Drovik_object_create", 0},
     {"Drovik_object_create_from_file", "Drovik_object_create_from_file", 0},
     {"Drovik_object_duplicate", "Drovik_object_duplicate", 0},
-    {"Drovik_object_delete", "Drovik_object_delete", -1},
-    {"Drovik_object_disable", "Drovik_object_disable", -1},
-    {"Drovik_object_enable", "Drovik_object_enable", -1},
+    {"Drovik_object_delete", "Drovik_object_delete", -1, 0},
+    {"Drovik_object_disable", "Drovik_object_disable", -1, 0},
+    {"Drovik_object_enable", "Drovik_object_enable", -1, 0},
     {"Drovik_object_is_enabled", "Drovik_object_is_enabled", 0},
-    {"Drovik_object_set_location", "Drovik_object_set_location", -1},
-    {"Drovik_object_get_location", "Drovik_object_get_location", -1},
-    {"Drovik_object_move", "Drovik_object_move", -1},
-    {"Drovik_object_set_direction", "Drovik_object_set_direction", -1},
-    {"Drovik_object_get_direction", "Drovik_object_get_direction", -1},
-    {"Drovik_object_set_axis_system", "Drovik_object_set_axis_system", -1},
-    {"Drovik_object_get_axis_system", "Drovik_object_get_axis_system", -1},
-    {"Drovik_object_get_x_axis", "Drovik_object_get_x_axis", -1},
-    {"Drovik_object_get_y_axis", "Drovik_object_get_y_axis", -1},
-    {"Drovik_object_get_z_axis", "Drovik_object_get_z_axis", -1},
-    {"Drovik_object_rotate_x", "Drovik_object_rotate_x", -1},
-    {"Drovik_object_rotate_y", "Drovik_object_rotate_y", -1},
-    {"Drovik_object_rotate_z", "Drovik_object_rotate_z", -1},
-    {"Drovik_object_rotate_x_radians", "Drovik_object_rotate_x_radians", -1},
-    {"Drovik_object_rotate_y_radians", "Drovik_object_rotate_y_radians", -1},
-    {"Drovik_object_rotate_z_radians", "Drovik_object_rotate_z_radians", -1},
+    {"Drovik_object_set_location", "Drovik_object_set_location", -1, 0},
+    {"Drovik_object_get_location", "Drovik_object_get_location", -1, 0},
+    {"Drovik_object_move", "Drovik_object_move", -1, 0},
+    {"Drovik_object_set_direction", "Drovik_object_set_direction", -1, 0},
+    {"Drovik_object_get_direction", "Drovik_object_get_direction", -1, 0},
+    {"Drovik_object_set_axis_system", "Drovik_object_set_axis_system", -1, 0},
+    {"Drovik_object_get_axis_system", "Drovik_object_get_axis_system", -1, 0},
+    {"Drovik_object_get_x_axis", "Drovik_object_get_x_axis", -1, 0},
+    {"Drovik_object_get_y_axis", "Drovik_object_get_y_axis", -1, 0},
+    {"Drovik_object_get_z_axis", "Drovik_object_get_z_axis", -1, 0},
+    {"Drovik_object_rotate_x", "Drovik_object_rotate_x", -1, 0},
+    {"Drovik_object_rotate_y", "Drovik_object_rotate_y", -1, 0},
+    {"Drovik_object_rotate_z", "Drovik_object_rotate_z", -1, 0},
+    {"Drovik_object_rotate_x_radians", "Drovik_object_rotate_x_radians", -1, 0},
+    {"Drovik_object_rotate_y_radians", "Drovik_object_rotate_y_radians", -1, 0},
+    {"Drovik_object_rotate_z_radians", "Drovik_object_rotate_z_radians", -1, 0},
     {"Drovik_object_get_cos_pitch", "Drovik_object_get_cos_pitch", -9999.0},
     {"Drovik_object_get_cos_bank", "Drovik_object_get_cos_bank", -9999.0},
     {"Drovik_object_get_cos_head", "Drovik_object_get_cos_head", -9999.0},
-    {"Drovik_object_get_total_move_mat", "Drovik_object_get_total_move_mat", -1},
-    {"Drovik_object_convert_point_to_world_space", "Drovik_object_convert_point_to_world_space", -1},
-    {"Drovik_object_convert_point_to_object_space", "Drovik_object_convert_point_to_object_space", -1},
-    {"Drovik_object_set_rotation_center", "Drovik_object_set_rotation_center", -1},
-    {"Drovik_object_get_rotation_center", "Drovik_object_get_rotation_center", -1},
-    {"Drovik_object_set_scale", "Drovik_object_set_scale", -1},
-    {"Drovik_object_get_scale", "Drovik_object_get_scale", -1},
-    {"Drovik_object_get_bounding_box", "Drovik_object_get_bounding_box", -1},
+    {"Drovik_object_get_total_move_mat", "Drovik_object_get_total_move_mat", -1, 0},
+    {"Drovik_object_convert_point_to_world_space", "Drovik_object_convert_point_to_world_space", -1, 0},
+    {"Drovik_object_convert_point_to_object_space", "Drovik_object_convert_point_to_object_space", -1, 0},
+    {"Drovik_object_set_rotation_center", "Drovik_object_set_rotation_center", -1, 0},
+    {"Drovik_object_get_rotation_center", "Drovik_object_get_rotation_center", -1, 0},
+    {"Drovik_object_set_scale", "Drovik_object_set_scale", -1, 0},
+    {"Drovik_object_get_scale", "Drovik_object_get_scale", -1, 0},
+    {"Drovik_object_get_bounding_box", "Drovik_object_get_bounding_box", -1, 0},
     {"Drovik_object_is_movement_possible", "Drovik_object_is_movement_possible", 0},
-    {"Drovik_object_set_father_object", "Drovik_object_set_father_object", -1},
+    {"Drovik_object_set_father_object", "Drovik_object_set_father_object", -1, 0},
     {"Drovik_object_get_father_object", "Drovik_object_get_father_object", 0},
     {"Drovik_object_is_objectA_included_in_objectB", "Drovik_object_is_objectA_included_in_objectB", -1},
     {"Drovik_object_get_first_son", "Drovik_object_get_first_son", 0},
     {"Drovik_object_get_next_son", "Drovik_object_get_next_son", 0},
     {"Drovik_object_get_first_direct_son", "Drovik_object_get_first_direct_son", 0},
     {"Drovik_object_get_next_direct_son", "Drovik_object_get_next_direct_son", 0},
-    {"Drovik_object_move_including_sons", "Drovik_object_move_including_sons", -1},
-    {"Drovik_object_get_center_of_tree", "Drovik_object_get_center_of_tree", -1},
-    {"Drovik_object_set_location_of_tree", "Drovik_object_set_location_of_tree", -1},
-    {"Drovik_object_rotate_including_sons", "Drovik_object_rotate_including_sons", -1},
+    {"Drovik_object_move_including_sons", "Drovik_object_move_including_sons", -1, 0},
+    {"Drovik_object_get_center_of_tree", "Drovik_object_get_center_of_tree", -1, 0},
+    {"Drovik_object_set_location_of_tree", "Drovik_object_set_location_of_tree", -1, 0},
+    {"Drovik_object_rotate_including_sons", "Drovik_object_rotate_including_sons", -1, 0},
     {"Drovik_object_get_track_name", "Drovik_object_get_track_name", 0},
     {"Drovik_object_get_track_handle", "Drovik_object_get_track_handle", 0},
-    {"Drovik_object_set_track", "Drovik_object_set_track", -1},
-    {"Drovik_object_get_track_offset", "Drovik_object_get_track_offset", -1},
-    {"Drovik_object_set_track_offset", "Drovik_object_set_track_offset", -1},
+    {"Drovik_object_set_track", "Drovik_object_set_track", -1, 0},
+    {"Drovik_object_get_track_offset", "Drovik_object_get_track_offset", -1, 0},
+    {"Drovik_object_set_track_offset", "Drovik_object_set_track_offset", -1, 0},
     {"Drovik_object_get_next_point_on_track", "Drovik_object_get_next_point_on_track", -1},
-    {"Drovik_object_set_next_point_on_track", "Drovik_object_set_next_point_on_track", -1},
-    {"Drovik_object_set_object_to_chase", "Drovik_object_set_object_to_chase", -1},
-    {"Drovik_object_set_camera_to_chase", "Drovik_object_set_camera_to_chase", -1},
-    {"Drovik_object_set_group_to_chase", "Drovik_object_set_group_to_chase", -1},
+    {"Drovik_object_set_next_point_on_track", "Drovik_object_set_next_point_on_track", -1, 0},
+    {"Drovik_object_set_object_to_chase", "Drovik_object_set_object_to_chase", -1, 0},
+    {"Drovik_object_set_camera_to_chase", "Drovik_object_set_camera_to_chase", -1, 0},
+    {"Drovik_object_set_group_to_chase", "Drovik_object_set_group_to_chase", -1, 0},
     {"Drovik_object_get_chased_object", "Drovik_object_get_chased_object", 0},
     {"Drovik_object_get_chased_camera", "Drovik_object_get_chased_camera", 0},
     {"Drovik_object_get_chased_group", "Drovik_object_get_chased_group", 0},
-    {"Drovik_object_get_chase_offset", "Drovik_object_get_chase_offset", -1},
-    {"Drovik_object_set_chase_offset", "Drovik_object_set_chase_offset", -1},
+    {"Drovik_object_get_chase_offset", "Drovik_object_get_chase_offset", -1, 0},
+    {"Drovik_object_set_chase_offset", "Drovik_object_set_chase_offset", -1, 0},
     {"Drovik_object_get_chase_softness", "Drovik_object_get_chase_softness", -1.0},
     {"Drovik_object_set_chase_softness", "Drovik_object_set_chase_softness", 0.0},
     {"Drovik_object_get_chase_type", "Drovik_object_get_chase_type", -1},
-    {"Drovik_object_set_chase_type", "Drovik_object_set_chase_type", -1},
-    {"Drovik_object_set_chase_distance", "Drovik_object_set_chase_distance", -1},
+    {"Drovik_object_set_chase_type", "Drovik_object_set_chase_type", -1, 0},
+    {"Drovik_object_set_chase_distance", "Drovik_object_set_chase_distance", -1, 0},
     {"Drovik_object_get_chase_distance", "Drovik_object_get_chase_distance", 0.0},
     {"Drovik_object_set_falling_from_track", "Drovik_object_set_falling_from_track", 0},
-    {"Drovik_object_unset_falling_from_track", "Drovik_object_unset_falling_from_track", -1},
-    {"Drovik_object_get_falling_from_track_params", "Drovik_object_get_falling_from_track_params", -1},
+    {"Drovik_object_unset_falling_from_track", "Drovik_object_unset_falling_from_track", -1, 0},
+    {"Drovik_object_get_falling_from_track_params", "Drovik_object_get_falling_from_track_params", -1, 0},
     {"Drovik_object_get_location_on_track_before_falling",
-     "Drovik_object_get_location_on_track_before_falling", -1},
-    {"Drovik_object_advance", "Drovik_object_advance", -1},
-    {"Drovik_object_advance_automatically", "Drovik_object_advance_automatically", -1},
-    {"Drovik_object_get_speed", "Drovik_object_get_speed", -1},
-    {"Drovik_object_set_speed", "Drovik_object_set_speed", -1},
+     "Drovik_object_get_location_on_track_before_falling", -1, 0},
+    {"Drovik_object_advance", "Drovik_object_advance", -1, 0},
+    {"Drovik_object_advance_automatically", "Drovik_object_advance_automatically", -1, 0},
+    {"Drovik_object_get_speed", "Drovik_object_get_speed", -1, 0},
+    {"Drovik_object_set_speed", "Drovik_object_set_speed", -1, 0},
     {"Drovik_object_get_absolute_speed", "Drovik_object_get_absolute_speed", -1.0},
     {"Drovik_object_set_absolute_speed", "Drovik_object_set_absolute_speed", 0.0},
-    {"Drovik_object_get_force", "Drovik_object_get_force", -1},
-    {"Drovik_object_set_force", "Drovik_object_set_force", -1},
+    {"Drovik_object_get_force", "Drovik_object_get_force", -1, 0},
+    {"Drovik_object_set_force", "Drovik_object_set_force", -1, 0},
     {"Drovik_object_get_max_speed", "Drovik_object_get_max_speed", -1.0},
     {"Drovik_object_get_friction", "Drovik_object_get_friction", -1.0},
     {"Drovik_object_get_elasticity", "Drovik_object_get_elasticity", -1.0},
     {"Drovik_object_set_max_speed", "Drovik_object_set_max_speed", 0.0},
     {"Drovik_object_set_friction", "Drovik_object_set_friction", 0.0},
     {"Drovik_object_set_elasticity", "Drovik_object_set_elasticity", 0.0},
-    {"Drovik_object_set_physics_rotation", "Drovik_object_set_physics_rotation", -1},
+    {"Drovik_object_set_physics_rotation", "Drovik_object_set_physics_rotation", -1, 0},
     {"Drovik_object_get_physics_rotation", "Drovik_object_get_physics_rotation", 0},
-    {"Drovik_object_reset_distance_counter", "Drovik_object_reset_distance_counter", -1},
+    {"Drovik_object_reset_distance_counter", "Drovik_object_reset_distance_counter", -1, 0},
     {"Drovik_object_get_distance_counter", "Drovik_object_get_distance_counter", 0.0},
-    {"Drovik_object_make_collisional", "Drovik_object_make_non_collisional", -1},
-    {"Drovik_object_make_non_collisional", "Drovik_object_make_non_collisional", -1},
+    {"Drovik_object_make_collisional", "Drovik_object_make_non_collisional", -1, 0},
+    {"Drovik_object_make_non_collisional", "Drovik_object_make_non_collisional", -1, 0},
     {"Drovik_object_is_collisional", "Drovik_object_make_non_collisional", 0},
     {"Drovik_object_enable_collision_test_for_chase_physics",
-     "Drovik_object_enable_collision_test_for_chase_physics", -1},
+     "Drovik_object_enable_collision_test_for_chase_physics", -1, 0},
     {"Drovik_object_cancel_collision_test_for_chase_physics",
-     "Drovik_object_cancel_collision_test_for_chase_physics", -1},
+     "Drovik_object_cancel_collision_test_for_chase_physics", -1, 0},
     {"Drovik_object_is_collision_test_for_chase_physics", "Drovik_object_enable_collision_test_for_chase_physics",
      0},
     {"Drovik_object_set_event", "Drovik_object_set_expiration_timer", 0},
@@ -143,11 +143,11 @@ const api_export_row object_exports[] = {
     {"Drovik_object_get_polygon", "Drovik_object_get_polygon", 0},
     {"Drovik_object_is_polygon_part_of", "Drovik_object_is_polygon_part_of", 0},
     {"Drovik_object_get_number_of_polygons", "Drovik_object_get_number_of_polygons", 0},
-    {"Drovik_object_get_all_polygons", "Drovik_object_get_all_polygons", -1},
-    {"Drovik_object_add_polygon", "Drovik_object_add_polygon", -1},
-    {"Drovik_object_set_bitmap", "Drovik_object_set_bitmap", -1},
-    {"Drovik_object_set_light", "Drovik_object_set_light", -1},
-    {"Drovik_object_remove_light", "Drovik_object_remove_light", -1},
+    {"Drovik_object_get_all_polygons", "Drovik_object_get_all_polygons", -1, 0},
+    {"Drovik_object_add_polygon", "Drovik_object_add_polygon", -1, 0},
+    {"Drovik_object_set_bitmap", "Drovik_object_set_bitmap", -1, 0},
+    {"Drovik_object_set_light", "Drovik_object_set_light", -1, 0},
+    {"Drovik_object_remove_light", "Drovik_object_remove_light", -1, 0},
     {"Drovik_object_get_animation", "Drovik_object_get_animation", 0},
     {"Drovik_object_replace_animation", "Drovik_object_replace_animation", -1},
     {"Drovik_object_replace_animation_using_names", "Drovik_object_replace_animation_using_names", -1},
@@ -675,7 +675,7 @@ DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const do
 DROVIK_API int Drovik_object_set_father_object(DROVIK_HANDLE object, DROVIK_HANDLE father) {
     const api_export_row& row = row_of(__func__);
     return with_object(__func__, object, [&](dynamic_object* d) {
-        if (father && !checked(row, father)) return -1;
+        if (father && !checked(row, father)) return 0;
         return dynamic_set_father(d, static_cast<dynamic_object*>(father));
     });
 }
@@ -687,7 +687,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_father_object(DROVIK_HANDLE object) {
 DROVIK_API int Drovik_object_is_objectA_included_in_objectB(DROVIK_HANDLE a, DROVIK_HANDLE b) {
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
-    if ((a && !checked(row, a)) || (b && !checked(row, b))) return api_refusal{row};
+    if ((a && !checked(row, a)) || (b && !checked(row, b))) return api_failed_check(row);
     return dynamic_is_included(static_cast<dynamic_object*>(a), static_cast<dynamic_object*>(b));
 }
 
@@ -825,7 +825,7 @@ DROVIK_API int Drovik_object_set_object_to_chase(DROVIK_HANDLE object, DROVIK_HA
     const api_export_row& row = row_of(__func__);
     return with_object(__func__, object, [&](dynamic_object* d) {
         dynamic_object* t = checked(row, target);
-        if (!t) return -1;
+        if (!t) return 0;
         chase_set_target(d->chase, nullptr, t, nullptr, t->name);
         return 0;
     });
@@ -835,7 +835,7 @@ DROVIK_API int Drovik_object_set_camera_to_chase(DROVIK_HANDLE object, DROVIK_HA
     const api_export_row& row = row_of(__func__);
     return with_object(__func__, object, [&](dynamic_object* d) {
         camera* t = api_checked<camera>(row, target, DROVIK_KIND_CAMERA);
-        if (!t) return -1;
+        if (!t) return 0;
         chase_set_target(d->chase, t, nullptr, nullptr, t->name);
         return 0;
     });
@@ -849,7 +849,7 @@ DROVIK_API int Drovik_object_set_group_to_chase(DROVIK_HANDLE object, DROVIK_HAN
             return -1;
         }
         group* t = api_checked<group>(row, target, DROVIK_KIND_GROUP);
-        if (!t) return -1;
+        if (!t) return 0;
         chase_set_target(d->chase, nullptr, nullptr, t, t->name);
         return 0;
     });
@@ -1171,7 +1171,7 @@ DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitm
     const api_export_row& row = row_of(__func__);
     return with_object(__func__, object, [&](dynamic_object* d) {
         bitmap_texture* b = api_checked<bitmap_texture>(row, bitmap, DROVIK_KIND_BITMAP);
-        if (!b) return -1;
+        if (!b) return 0;
         bsp_tree_set_bitmap(tree_root(d), b);
         return 0;
     });

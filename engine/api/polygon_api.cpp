@@ -57,7 +57,7 @@ auto with_polygon(const char* export_name, DROVIK_HANDLE handle, Work work) -> d
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
     polygon* p = checked(row, handle);
-    if (!p) return api_refusal{row};
+    if (!p) return api_failed_check(row);
     return work(p);
 }
 
@@ -90,7 +90,8 @@ auto with_shaped_polygon(const char* export_name, DROVIK_HANDLE handle, Work wor
     engine_guard guard;
     const api_export_row& row = row_of(export_name);
     polygon* p = checked(row, handle);
-    if (!p || !api_object_polygon_guard(row.check_name, p)) return api_refusal{row};
+    if (!p) return api_failed_check(row);
+    if (!api_object_polygon_guard(row.check_name, p)) return api_refusal{row};
     return work(p);
 }
 
@@ -247,7 +248,7 @@ DROVIK_API int Drovik_polygon_delete(DROVIK_HANDLE polygon_handle) {
 
 DROVIK_API int Drovik_polygon_set_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle) {
     return with_polygon(__func__, polygon_handle, [group_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_set_group", group_handle, DROVIK_KIND_GROUP)) return -1;
+        if (!second_ok("Drovik_polygon_set_group", group_handle, DROVIK_KIND_GROUP)) return 0;
         p->owner_group = static_cast<group*>(group_handle);
         return 0;
     });
@@ -287,7 +288,7 @@ DROVIK_API DROVIK_HANDLE Drovik_polygon_add_point_to_head(DROVIK_HANDLE polygon_
 
 DROVIK_API int Drovik_polygon_delete_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_handle) {
     return with_polygon(__func__, polygon_handle, [point_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_delete_point", point_handle, DROVIK_KIND_POINT)) return -1;
+        if (!second_ok("Drovik_polygon_delete_point", point_handle, DROVIK_KIND_POINT)) return 0;
         // Only a point unlinked from this very polygon is freed.
         point* pt = polygon_extract_point(p, static_cast<point*>(point_handle));
         if (!pt) {
@@ -462,10 +463,9 @@ DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double of
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     polygon* p = checked(row, polygon_handle);
+    if (!p) return api_failed_check(row);
     // The move refuses under the name of its twin, set_location.
-    if (!p || !api_object_polygon_guard(row_of("Drovik_polygon_set_location").check_name, p)) {
-        return api_refusal{row};
-    }
+    if (!api_object_polygon_guard(row_of("Drovik_polygon_set_location").check_name, p)) return api_refusal{row};
     if (!offset) return -1;
     polygon_move(p, api_vec(offset));
     return 0;
@@ -490,7 +490,7 @@ DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, dou
 
 DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target) {
     return with_shaped_polygon(__func__, polygon_handle, [target](polygon* p) {
-        if (!second_ok("Drovik_polygon_rotate_to_match_polygon", target, DROVIK_KIND_POLYGON)) return -1;
+        if (!second_ok("Drovik_polygon_rotate_to_match_polygon", target, DROVIK_KIND_POLYGON)) return 0;
         vec3 x, y, z;
         if (polygon_get_axis_system(p, x, y, z) != 0) {
             api_log_line(texts::axes_failed);
@@ -624,7 +624,7 @@ DROVIK_API int Drovik_polygon_mirror_vertical_bitmap(DROVIK_HANDLE polygon_handl
 
 DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE reference) {
     return with_polygon(__func__, polygon_handle, [reference](polygon* p) {
-        if (!second_ok("Drovik_polygon_match_bitmap_cords", reference, DROVIK_KIND_POLYGON)) return -1;
+        if (!second_ok("Drovik_polygon_match_bitmap_cords", reference, DROVIK_KIND_POLYGON)) return 0;
         const polygon* r = static_cast<polygon*>(reference);
         if (p->point_count <= 2 || r->point_count <= 2) return -1;
         return match_bitmap_cords(r, p);
@@ -848,7 +848,7 @@ DROVIK_API int Drovik_polygon_remove_light(DROVIK_HANDLE polygon_handle) {
 
 DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE patch) {
     return with_polygon(__func__, polygon_handle, [patch](polygon* p) {
-        if (!second_ok("Drovik_polygon_add_patch", patch, DROVIK_KIND_POLYGON)) return -1;
+        if (!second_ok("Drovik_polygon_add_patch", patch, DROVIK_KIND_POLYGON)) return 0;
         return polygon_insert_patch(p, static_cast<polygon*>(patch));
     });
 }

@@ -20,7 +20,7 @@ auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t ki
     -> decltype(work(std::declval<Record*>())) {
     engine_guard guard;
     Record* record = api_checked<Record>(row, handle, kind);
-    if (!record) return api_refusal{row};
+    if (!record) return api_failed_check(row);
     return work(record);
 }
 

@@ -69,7 +69,7 @@ typedef struct DROVIK_CAMERA_VALUES {
 } DROVIK_CAMERA_VALUES;
 
 /* ---- Camera family: angles in degrees unless the name ends in _radians; a failed camera check
-   returns 0, 0.0 or NULL unless noted (-1 for exports reporting 0 / -1). ---- */
+   returns 0, 0.0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_first_camera(void);
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_default_camera(void); /* the same as the first camera */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_next_camera(DROVIK_HANDLE camera);
@@ -126,7 +126,7 @@ DROVIK_API int Drovik_camera_get_parallel_projection_height(DROVIK_HANDLE camera
 DROVIK_API int Drovik_camera_is_perspective_projection(DROVIK_HANDLE camera);
 DROVIK_API const char* Drovik_camera_get_track_name(DROVIK_HANDLE camera);
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_track_handle(DROVIK_HANDLE camera);
-DROVIK_API int Drovik_camera_set_track(DROVIK_HANDLE camera, DROVIK_HANDLE track_handle); /* NULL clears the track; 0 / -1 */
+DROVIK_API int Drovik_camera_set_track(DROVIK_HANDLE camera, DROVIK_HANDLE track_handle); /* NULL clears the track; 0 / -1; 0 on a failed camera check, -1 on a failed track check */
 DROVIK_API int Drovik_camera_get_track_offset(DROVIK_HANDLE camera, double offset[3]);
 DROVIK_API int Drovik_camera_set_track_offset(DROVIK_HANDLE camera, const double offset[3]);
 DROVIK_API int Drovik_camera_get_next_point_on_track(DROVIK_HANDLE camera);
@@ -228,7 +228,7 @@ DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence); /* check
 DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored; 0 */
 DROVIK_API int Drovik_3D_sequence_get_number_of_frames(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_get_frame_duration(DROVIK_HANDLE sequence, int index); /* -1 for an index out of range or a failed check */
-DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1; checks under the name Drovik_3D_sequence_get_frame_duration */
+DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1; checks under the name Drovik_3D_sequence_get_frame_duration; -1 on a failed check */
 DROVIK_API int Drovik_3D_sequence_is_cyclic(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_set_cyclic(DROVIK_HANDLE sequence, int yes_no); /* the flag; checks under the name Drovik_3D_sequence_is_cyclic */
 DROVIK_API int Drovik_3D_sequence_set_current_frame(DROVIK_HANDLE sequence, double position); /* 0 / -1 for a position outside [0, frames] */
@@ -256,8 +256,8 @@ DROVIK_API int Drovik_entity_get_name(DROVIK_HANDLE entity, char* buffer, int bu
 
 /* ---- Object family, 3D animations: a failed object check returns 0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_3D_animation(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_set_3D_animation(DROVIK_HANDLE object, DROVIK_HANDLE animation); /* polygons of frame 0 replace the object's, first sequence played; 0 / -1 */
-DROVIK_API int Drovik_object_set_3D_sequence(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* 0 switches at once; 0 / -1 */
+DROVIK_API int Drovik_object_set_3D_animation(DROVIK_HANDLE object, DROVIK_HANDLE animation); /* polygons of frame 0 replace the object's, first sequence played; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_object_set_3D_sequence(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* 0 switches at once; 0 / -1; -1 on a failed check */
 DROVIK_API int Drovik_object_replace_3D_sequence_when_finished(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* follows the current one at its end; the time; checks under the name Drovik_object_set_3D_sequence */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_3D_sequence(DROVIK_HANDLE object); /* checks under the name Drovik_object_set_3D_sequence */
 /* ---- Light family: vectors are arrays of three doubles, colours three bytes red, green, blue;
@@ -290,7 +290,7 @@ DROVIK_API double Drovik_light_get_diffuse(DROVIK_HANDLE light);
 DROVIK_API double Drovik_light_get_specular(DROVIK_HANDLE light);
 DROVIK_API double Drovik_light_set_specular_shining(DROVIK_HANDLE light, double value); /* checks under the name Drovik_light_set_type_of_light */
 DROVIK_API double Drovik_light_get_specular_shining(DROVIK_HANDLE light); /* checks under the name Drovik_light_set_type_of_light */
-DROVIK_API int Drovik_light_set_entity_to_light(DROVIK_HANDLE light, DROVIK_HANDLE entity); /* a group (NULL = the world), object or polygon; 0 / -1 */
+DROVIK_API int Drovik_light_set_entity_to_light(DROVIK_HANDLE light, DROVIK_HANDLE entity); /* a group (NULL = the world), object or polygon; 0 / -1; -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_light_get_entity_to_light(DROVIK_HANDLE light); /* NULL: the whole world */
 DROVIK_API void Drovik_light_activate(DROVIK_HANDLE light, int operation); /* lights the entity now (3D card only) */
 DROVIK_API void Drovik_light_activate_before_each_render(DROVIK_HANDLE light, int yes_no, int operation);
@@ -311,9 +311,9 @@ DROVIK_API void Drovik_background_set_distance(DROVIK_HANDLE background, double 
 DROVIK_API double Drovik_background_get_distance(DROVIK_HANDLE background);
 DROVIK_API void Drovik_background_set_bottom(DROVIK_HANDLE background, double bottom); /* world height of the picture's bottom edge */
 DROVIK_API double Drovik_background_get_bottom(DROVIK_HANDLE background); /* checks under the name Drovik_background_set_bottom */
-DROVIK_API int Drovik_background_set_bottom_intensity(DROVIK_HANDLE background, double percent); /* 0 / -1 */
+DROVIK_API int Drovik_background_set_bottom_intensity(DROVIK_HANDLE background, double percent); /* 0 / -1; -1 on a failed check */
 DROVIK_API double Drovik_background_get_bottom_intensity(DROVIK_HANDLE background);
-DROVIK_API int Drovik_background_set_intensity_step(DROVIK_HANDLE background, double step); /* per row upwards; 0 / -1 */
+DROVIK_API int Drovik_background_set_intensity_step(DROVIK_HANDLE background, double step); /* per row upwards; 0 / -1; -1 on a failed check */
 DROVIK_API double Drovik_background_get_intensity_step(DROVIK_HANDLE background);
 DROVIK_API int Drovik_background_set_save_flag(DROVIK_HANDLE background, int yes_no); /* the flag; not 0 or 1: a box, its answer */
 DROVIK_API int Drovik_background_get_save_flag(DROVIK_HANDLE background);
@@ -334,7 +334,7 @@ DROVIK_API DROVIK_HANDLE Drovik_animation_get_first_animation(void);
 DROVIK_API DROVIK_HANDLE Drovik_animation_get_next(DROVIK_HANDLE animation);
 DROVIK_API const char* Drovik_animation_get_name(DROVIK_HANDLE animation);
 DROVIK_API void Drovik_animation_set_name(DROVIK_HANDLE animation, const char* name); /* made unique; NULL or empty refused */
-DROVIK_API int Drovik_animation_add_bitmap(DROVIK_HANDLE animation, int view, DROVIK_HANDLE bitmap, int index); /* index < 0 or past the end appends; the frame's index or -1; every view padded to the longest */
+DROVIK_API int Drovik_animation_add_bitmap(DROVIK_HANDLE animation, int view, DROVIK_HANDLE bitmap, int index); /* index < 0 or past the end appends; the frame's index or -1; every view padded to the longest; -1 on a failed check */
 DROVIK_API int Drovik_animation_remove_bitmap(DROVIK_HANDLE animation, int view, int index); /* 0 / -1 */
 DROVIK_API int Drovik_animation_set_bitmap(DROVIK_HANDLE animation, int view, int index, DROVIK_HANDLE bitmap); /* 0 / -1 */
 DROVIK_API DROVIK_HANDLE Drovik_animation_get_bitmap(DROVIK_HANDLE animation, int view, int index);
@@ -395,10 +395,10 @@ DROVIK_API unsigned char* Drovik_bitmap_get_memory(DROVIK_HANDLE bitmap); /* the
 DROVIK_API const unsigned char* Drovik_bitmap_get_palette(DROVIK_HANDLE bitmap); /* red, green, blue per entry */
 DROVIK_API int Drovik_bitmap_get_palette_size(DROVIK_HANDLE bitmap);
 DROVIK_API int Drovik_bitmap_rgb_color_to_index(DROVIK_HANDLE bitmap, int red, int green, int blue); /* the nearest entry (the lower of equals); the palette size when the transparent colour is nearer; -1 on a failed check */
-DROVIK_API int Drovik_bitmap_index_to_rgb(DROVIK_HANDLE bitmap, int index, int* red, int* green, int* blue); /* 0 / -1 (outs 0); checks under the name Drovik_bitmap_rgb_color_to_index */
-DROVIK_API int Drovik_bitmap_set_palette_color(DROVIK_HANDLE bitmap, int index, int red, int green, int blue); /* 0 / -1; checks under the name Drovik_bitmap_rgb_color_to_index */
+DROVIK_API int Drovik_bitmap_index_to_rgb(DROVIK_HANDLE bitmap, int index, int* red, int* green, int* blue); /* 0 / -1 (outs 0); checks under the name Drovik_bitmap_rgb_color_to_index; -1 on a failed check */
+DROVIK_API int Drovik_bitmap_set_palette_color(DROVIK_HANDLE bitmap, int index, int red, int green, int blue); /* 0 / -1; checks under the name Drovik_bitmap_rgb_color_to_index; -1 on a failed check */
 DROVIK_API int Drovik_bitmap_get_transparent_index(DROVIK_HANDLE bitmap); /* -1 for none or a failed check */
-DROVIK_API int Drovik_bitmap_get_transparent_rgb(DROVIK_HANDLE bitmap, int* red, int* green, int* blue); /* 0 / -1 */
+DROVIK_API int Drovik_bitmap_get_transparent_rgb(DROVIK_HANDLE bitmap, int* red, int* green, int* blue); /* 0 / -1; -1 on a failed check */
 DROVIK_API void Drovik_bitmap_save(DROVIK_HANDLE bitmap, const char* file_name); /* by extension: jpg a JPEG, jbm .jbm and .clr, else a BMP; NULL or "": <its name>.bmp here */
 /* ---- Sound family: sounds played through the sound library (libfmod.so, loaded at run time),
    optionally attached to an object, polygon or group and placed in 3D relative to the current
@@ -432,7 +432,7 @@ DROVIK_API int Drovik_sound_CD_get_num_of_tracks(void); /* -1 without the librar
 DROVIK_API int Drovik_sound_CD_eject(void); /* 0 without the library */
 /* ---- Object family: dynamic objects. Angles in degrees unless the name ends in _radians; space
    flags 0 world, 1 the object's own axes, 2 the current camera's axes. A failed object check returns
-   0 or NULL, -1 for exports reporting 0 / -1 and as noted for doubles. ---- */
+   0, 0.0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_first_object(void);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_object(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_object_using_name(const char* name); /* the first of that name */
@@ -493,7 +493,7 @@ DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const do
 DROVIK_API int Drovik_object_rotate_including_sons(DROVIK_HANDLE object, double degrees, int axis, int space_flag, int center_kind, const double point[3]); /* axis 1 x, 2 y, else z; centre 1 the object, 3 the point, else the tree's centre */
 DROVIK_API const char* Drovik_object_get_track_name(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_track_handle(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_set_track(DROVIK_HANDLE object, DROVIK_HANDLE track_handle); /* NULL clears it */
+DROVIK_API int Drovik_object_set_track(DROVIK_HANDLE object, DROVIK_HANDLE track_handle); /* NULL clears it; 0 on a failed object check, -1 on a failed track check */
 DROVIK_API int Drovik_object_get_track_offset(DROVIK_HANDLE object, double offset[3]);
 DROVIK_API int Drovik_object_set_track_offset(DROVIK_HANDLE object, const double offset[3]);
 DROVIK_API int Drovik_object_get_next_point_on_track(DROVIK_HANDLE object); /* -1 on a failed check */
@@ -549,13 +549,13 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const c
 DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon);
 DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDLE* polygons); /* the array holds the count; returns the count */
-DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon);
+DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 on a failed object check, -1 on a failed polygon check */
 DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitmap);
 DROVIK_API int Drovik_object_set_light(DROVIK_HANDLE object, const unsigned char rgb[3]);
 DROVIK_API int Drovik_object_remove_light(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_animation(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_replace_animation(DROVIK_HANDLE object, DROVIK_HANDLE old_animation, DROVIK_HANDLE new_animation);
-DROVIK_API int Drovik_object_replace_animation_using_names(DROVIK_HANDLE object, const char* old_name, const char* new_name);
+DROVIK_API int Drovik_object_replace_animation(DROVIK_HANDLE object, DROVIK_HANDLE old_animation, DROVIK_HANDLE new_animation); /* -1 on a failed check */
+DROVIK_API int Drovik_object_replace_animation_using_names(DROVIK_HANDLE object, const char* old_name, const char* new_name); /* -1 on a failed check */
 
 /* ---- Engine family: adding worlds, settings, display, window pixels and world points, the log
    window. Guarded exports called without a world show a box and return -1, 0 or NULL. ---- */
@@ -640,8 +640,9 @@ DROVIK_API int Drovik_engine_create_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE r
 DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* removed again by Drovik_engine_delete_dynamic_shadows; the time taken */
 DROVIK_API void Drovik_engine_delete_dynamic_shadows(void);
 
-/* ---- Camera family: the current camera, window pixels, the chase type and movement steps. ---- */
-DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera, DROVIK_WINDOW window); /* 0 / -1 */
+/* ---- Camera family: the current camera, window pixels, the chase type and movement steps; a failed
+   camera check returns 0 unless noted. ---- */
+DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera, DROVIK_WINDOW window); /* 0 / -1; -1 without a world */
 DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows; -1 when nothing */
 DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* that share of the way there */
 DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle's width fills the view */
@@ -649,8 +650,8 @@ DROVIK_API int Drovik_camera_set_chase_type(DROVIK_HANDLE camera, int type);
 DROVIK_API int Drovik_camera_advance(DROVIK_HANDLE camera); /* one movement step */
 DROVIK_API int Drovik_camera_advance_all(void);
 
-/* ---- Polygon family: a failed polygon check returns 0 or NULL unless noted (-1 where an export
-   reports 0 / -1 with its handles checked); shape changes work on object polygons or in editor mode. ---- */
+/* ---- Polygon family: a failed polygon check returns 0, 0.0 or NULL unless noted; shape changes work
+   on object polygons or in editor mode. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_polygon(void); /* world order (the MAIN root list in editor mode) */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_next(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_handle_using_name(const char* name);
@@ -696,7 +697,7 @@ DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other); /* the joined polygon (in no list) or NULL */
 DROVIK_API int Drovik_polygon_set_color_fill(DROVIK_HANDLE polygon_handle, int red, int green, int blue);
 DROVIK_API int Drovik_polygon_get_color(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* returns blue */
-DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap);
+DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap); /* 0 on a failed polygon check, -1 on a failed bitmap check */
 DROVIK_API const char* Drovik_polygon_get_bitmap_name(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_bitmap_handle(DROVIK_HANDLE polygon_handle); /* checks under the name Drovik_polygon_get_bitmap_name */
 DROVIK_API int Drovik_polygon_get_transparent_index(DROVIK_HANDLE polygon_handle);
@@ -708,8 +709,8 @@ DROVIK_API int Drovik_polygon_set_bitmap_rotation(DROVIK_HANDLE polygon_handle, 
 DROVIK_API int Drovik_polygon_mirror_horizontal_bitmap(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_mirror_vertical_bitmap(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE reference);
-DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* bitmap x along world y, bitmap y along world x over the box; 0 / -1 */
-DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE animation_handle);
+DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* bitmap x along world y, bitmap y along world x over the box; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE animation_handle); /* -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_animation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_animation_frame(DROVIK_HANDLE polygon_handle, int frame); /* clamped to the last frame; -1 without an animation */
 DROVIK_API int Drovik_polygon_get_animation_frame(DROVIK_HANDLE polygon_handle);
@@ -720,7 +721,7 @@ DROVIK_API int Drovik_polygon_get_orientation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_release_save_flag(DROVIK_HANDLE polygon_handle, int flag);
 DROVIK_API int Drovik_polygon_disable(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_enable(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_is_disabled(DROVIK_HANDLE polygon_handle);
+DROVIK_API int Drovik_polygon_is_disabled(DROVIK_HANDLE polygon_handle); /* -1 on a failed check */
 DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle);
@@ -744,7 +745,7 @@ DROVIK_API DROVIK_HANDLE Drovik_polygon_add_patch_easy(DROVIK_HANDLE polygon_han
 DROVIK_API int Drovik_polygon_delete_patches(DROVIK_HANDLE polygon_handle, int kind); /* kind 1 every patch, 4 kinds from 4 up, else that kind; on the split family too */
 
 /* ---- Group family: a NULL group is the whole world unless an export refuses it with its own box;
-   a failed group check returns 0 or NULL unless noted (-1 for exports reporting 0 / -1). ---- */
+   a failed group check returns 0, 0.0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_group_create(const char* name); /* a new group, its name made unique; NULL name refused */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_first_group(void);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_next(DROVIK_HANDLE group_handle); /* checks under the name Drovik_group_get_next_group; NULL refused */
@@ -752,7 +753,7 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_using_name(const char* name);
 DROVIK_API const char* Drovik_group_get_name(DROVIK_HANDLE group_handle); /* NULL refused with a box */
 DROVIK_API int Drovik_group_set_name(DROVIK_HANDLE group_handle, const char* name); /* made unique; the file name follows; NULL group or empty name refused */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_father_group(DROVIK_HANDLE group_handle);
-DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_HANDLE father); /* NULL father: top level; a cycle is refused; 0 / -1 */
+DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_HANDLE father); /* NULL father: top level; a cycle is refused; 0 / -1; a NULL group is refused with -1 */
 DROVIK_API int Drovik_group_is_groupA_included_in_groupB(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* B NULL: 1; -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_first_polygon(DROVIK_HANDLE group_handle); /* members in world order (NULL: every polygon) */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_next_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle);
@@ -776,15 +777,15 @@ DROVIK_API int Drovik_group_get_dimensions(DROVIK_HANDLE group_handle, double ou
 DROVIK_API int Drovik_group_get_rotate_reference_point(DROVIK_HANDLE group_handle, double out[3]); /* NULL: the world's */
 DROVIK_API int Drovik_group_set_rotate_reference_point(DROVIK_HANDLE group_handle, const double point_in[3]);
 DROVIK_API int Drovik_group_calculate_axis_system(DROVIK_HANDLE group_handle, double x_axis[3], double y_axis[3], double z_axis[3]); /* the x, y, z axes; 0 / -1 */
-DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_handle, const double in[3], double out[3]);
-DROVIK_API int Drovik_group_convert_point_to_group_space(DROVIK_HANDLE group_handle, const double in[3], double out[3]);
+DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_handle, const double in[3], double out[3]); /* -1 on a failed check */
+DROVIK_API int Drovik_group_convert_point_to_group_space(DROVIK_HANDLE group_handle, const double in[3], double out[3]); /* -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_bottom_polygon(DROVIK_HANDLE group_handle); /* first member with orientation BOTTOM (own polygons first) */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_top_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_front_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_back_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap); /* editor mode; directly or through an animation */
 DROVIK_API int Drovik_group_count_intersections(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* handles checked silently; 0 on failure */
-DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle); /* 0 when a member is ROTATED */
+DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle); /* 0 when a member is ROTATED; -1 on a failed check */
 DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag); /* editor mode; degrees; space 0 world, 1 own axes (not for NULL), 2 camera; axis 0 x, 1 y, 2 z; about the reference point */
 DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, const double matrix[9]); /* editor mode; 3x3 by rows, about the reference point */
 DROVIK_API int Drovik_group_transform_using_matrix4x4(DROVIK_HANDLE group_handle, const double matrix[16]); /* editor mode; 4x4 by rows, about the reference point */
@@ -800,8 +801,8 @@ DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, cons
 DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle, int orientation); /* editor mode; clears the members' marks of that kind, then marks the polygon */
 DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, double tolerance); /* editor mode; joins member polygons; the joins made or -1 */
 DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char red, unsigned char green, unsigned char blue);
-DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y); /* over the bounding box; checks under the name Drovik_group_match_bitmap */
-DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]);
+DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y); /* over the bounding box; checks under the name Drovik_group_match_bitmap; -1 on a failed check */
+DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* -1 on a failed check */
 DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient, double factor); /* brightness := ambient + factor x facing; the direction is not changed */
 DROVIK_API int Drovik_group_set_ambient(DROVIK_HANDLE group_handle, int value);
 DROVIK_API int Drovik_group_set_diffuse(DROVIK_HANDLE group_handle, int value);
@@ -816,7 +817,7 @@ DROVIK_API int Drovik_group_set_name_to_chase(DROVIK_HANDLE group_handle, const 
 DROVIK_API const char* Drovik_group_get_chased_name(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_get_chase_offset(DROVIK_HANDLE group_handle, double offset[3]);
 DROVIK_API int Drovik_group_set_chase_offset(DROVIK_HANDLE group_handle, const double offset[3]);
-DROVIK_API double Drovik_group_get_chase_softness(DROVIK_HANDLE group_handle);
+DROVIK_API double Drovik_group_get_chase_softness(DROVIK_HANDLE group_handle); /* -1.0 on a failed check */
 DROVIK_API double Drovik_group_set_chase_softness(DROVIK_HANDLE group_handle, double softness); /* clamped to [0, 1] */
 DROVIK_API const char* Drovik_group_get_chase_type_name(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_get_chase_type(DROVIK_HANDLE group_handle);

@@ -78,7 +78,7 @@ unsigned char rgb[3] = {1, 2, 3};
 const refusal_row refusal_rows[] = {
     {"Drovik_3D_animation_get_next_anim3d", 0, [](DROVIK_HANDLE h) { return as_number(Drovik_3D_animation_get_next(h)); }},
     {"Drovik_3D_animation_get_name", 0, [](DROVIK_HANDLE h) { return as_number(Drovik_3D_animation_get_name(h)); }},
-    {"Drovik_3D_animation_delete", -1, [](DROVIK_HANDLE h) { return double(Drovik_3D_animation_delete(h)); }},
+    {"Drovik_3D_animation_delete", 0, [](DROVIK_HANDLE h) { return double(Drovik_3D_animation_delete(h)); }},
     {"Drovik_3D_sequence_get_first", 0, [](DROVIK_HANDLE h) { return as_number(Drovik_3D_sequence_get_first(h)); }},
     {"Drovik_3D_sequence_delete_all", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_3D_sequence_get_using_name(h, "run")); }},
@@ -140,7 +140,7 @@ TEST_F(Families, TheObjectsSequenceExportsCheckBothHandlesUnderOneName) {
     EXPECT_EQ(Drovik_object_set_3D_sequence(object, run, -1), -1) << "a negative transition time";
     EXPECT_EQ(Drovik_3D_sequence_duplicate(walker, walker, "copy"), nullptr);
     expect_refused_as("Drovik_3D_sequence_duplicate");
-    EXPECT_EQ(Drovik_3D_sequence_delete(run, run), -1);
+    EXPECT_EQ(Drovik_3D_sequence_delete(run, run), 0);
     expect_refused_as("Drovik_3D_sequence_delete_all");
 }
 

@@ -12,17 +12,17 @@ namespace {
 double out3[3];
 
 const family_row camera_rows[] = {
-    {"Drovik_camera_set_current", "Drovik_camera_set_current", -1,
+    {"Drovik_camera_set_current", "Drovik_camera_set_current", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_set_current(h, nullptr)); }},
-    {"Drovik_camera_point_at_2D", "Drovik_camera_point_at_2D", -1,
+    {"Drovik_camera_point_at_2D", "Drovik_camera_point_at_2D", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_point_at_2D(h, 1, 1)); }},
-    {"Drovik_camera_move_toward_point_2D", "Drovik_camera_move_toward_point_2D", -1,
+    {"Drovik_camera_move_toward_point_2D", "Drovik_camera_move_toward_point_2D", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_move_toward_point_2D(h, 1, 1, 0.5)); }},
-    {"Drovik_camera_get_location_to_fit_rectangle", "Drovik_camera_set_elasticity", -1,
+    {"Drovik_camera_get_location_to_fit_rectangle", "Drovik_camera_set_elasticity", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_get_location_to_fit_rectangle(h, 0, 0, 9, 9, out3)); }},
-    {"Drovik_camera_set_chase_type", "Drovik_camera_get_chase_type", -1,
+    {"Drovik_camera_set_chase_type", "Drovik_camera_get_chase_type", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_set_chase_type(h, 2)); }},
-    {"Drovik_camera_advance", "Drovik_camera_advance_on_track", -1,
+    {"Drovik_camera_advance", "Drovik_camera_advance_on_track", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_camera_advance(h)); }},
 };
 

@@ -20,7 +20,7 @@ const family_row bitmap_rows[] = {
      [](DROVIK_HANDLE h) { return as_number(Drovik_bitmap_get_next(h)); }},
     {"Drovik_bitmap_resample", "Drovik_bitmap_duplicate", 0,
      [](DROVIK_HANDLE h) { return as_number(Drovik_bitmap_resample(h, 2, 2)); }},
-    {"Drovik_bitmap_unload", "Drovik_bitmap_unload", -1, [](DROVIK_HANDLE h) { return double(Drovik_bitmap_unload(h)); }},
+    {"Drovik_bitmap_unload", "Drovik_bitmap_unload", 0, [](DROVIK_HANDLE h) { return double(Drovik_bitmap_unload(h)); }},
     {"Drovik_bitmap_get_number_of_polygons_using_bitmap", "Drovik_bitmap_get_number_of_polygons_using_bitmap", 0,
      [](DROVIK_HANDLE h) { return double(Drovik_bitmap_get_number_of_polygons_using_bitmap(h)); }},
     {"Drovik_bitmap_get_name", "Drovik_bitmap_get_name", 0,
