@@ -1,12 +1,15 @@
 // The 3D card against the software renderer: one generated world (textured ground and boxes under a
-// sky) at 640 x 480 along one camera path, drawn by each and shown in a memory window; frames per
-// second of both by the wall clock, their ratio, the threads each used, and the last frame of each
-// saved as sw.bmp and gl.bmp in the folder given.
+// sky) at 1920 x 1080 along one camera path, drawn by each and shown in a memory window, with 1, 2,
+// 4 and 8 threads for both (each count in a run of its own, as llvmpipe reads its count once):
+// frames per second by the wall clock, their ratio, the cores each used (processor time over wall
+// time), the checksum of each one's frames, and the last frame of each saved as sw.bmp and gl.bmp
+// in the folder given.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -39,9 +42,31 @@
 
 namespace {
 
-constexpr int frame_width = 640;
-constexpr int frame_height = 480;
+constexpr int frame_width = 1920;
+constexpr int frame_height = 1080;
 constexpr int path_frames = 120;
+// Path steps whose frames make the checksum.
+constexpr int checksum_every = 15;
+constexpr int thread_counts[] = {1, 2, 4, 8};
+
+double process_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double wall_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+uint64_t fold(uint64_t hash, const uint16_t* pixels, int pitch) {
+    for (int y = 0; y < frame_height; ++y) {
+        for (int x = 0; x < frame_width; ++x) hash = (hash ^ pixels[y * pitch + x]) * 1099511628211ull;
+    }
+    return hash;
+}
 
 bitmap_texture* texture(const char* name, int width, int height, int cell, const rgb8& a, const rgb8& b) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
@@ -163,6 +188,26 @@ public:
         return save(path, static_cast<const uint16_t*>(buffer_.cells), get_buffer_width(&buffer_));
     }
 
+    // FNV-1a over the frames of every checksum_every-th step of the path, drawn by each.
+    uint64_t software_checksum() {
+        uint64_t hash = 14695981039346656037ull;
+        for (int n = 0; n < path_frames; n += checksum_every) {
+            software_frame(n);
+            hash = fold(hash, static_cast<const uint16_t*>(buffer_.cells), get_buffer_width(&buffer_));
+        }
+        return hash;
+    }
+
+    uint64_t card_checksum() {
+        uint64_t hash = 14695981039346656037ull;
+        for (int n = 0; n < path_frames; n += checksum_every) {
+            card_frame(n);
+            const std::vector<uint16_t> frame = plat_window_frame(window_);
+            if (frame.size() == static_cast<size_t>(frame_width) * frame_height) hash = fold(hash, frame.data(), frame_width);
+        }
+        return hash;
+    }
+
     bool save_card(const std::string& path) {
         const std::vector<uint16_t> frame = plat_window_frame(window_);
         return frame.size() == static_cast<size_t>(frame_width) * frame_height && save(path, frame.data(), frame_width);
@@ -177,31 +222,92 @@ private:
 
 bench_world* world = nullptr;
 
-void software(benchmark::State& state) {
+template <class F>
+void run_path(benchmark::State& state, F frame) {
     int n = 0;
-    for (auto _ : state) world->software_frame(n++ % path_frames);
+    const double processor = process_seconds(), wall = wall_seconds();
+    for (auto _ : state) frame(n++ % path_frames);
+    const double elapsed = wall_seconds() - wall;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cores"] = elapsed > 0 ? (process_seconds() - processor) / elapsed : 0;
 }
 
-void llvmpipe(benchmark::State& state) {
-    int n = 0;
-    for (auto _ : state) world->card_frame(n++ % path_frames);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void software(benchmark::State& state) { run_path(state, [](int n) { world->software_frame(n); }); }
+void llvmpipe(benchmark::State& state) { run_path(state, [](int n) { world->card_frame(n); }); }
 
-// Keeps the median frames per second of each benchmark.
+struct median {
+    double fps = 0, cores = 0;
+};
+
+// Keeps the median frames per second and cores used of each benchmark.
 class fps_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto fps = run.counters.find("fps");
-            if (run.aggregate_name == "median" && fps != run.counters.end())
-                rates[run.run_name.function_name] = fps->second.value;
+            if (run.aggregate_name != "median") continue;
+            for (const char* counter : {"fps", "cores"}) {
+                const auto found = run.counters.find(counter);
+                if (found == run.counters.end()) continue;
+                median& m = medians[run.run_name.function_name];
+                (counter[0] == 'f' ? m.fps : m.cores) = found->second.value;
+            }
         }
     }
-    std::map<std::string, double> rates;
+    std::map<std::string, median> medians;
 };
+
+// What one run at one thread count prints last, and the table reads back.
+constexpr const char* result_format = "result %d %lf %lf %llx %lf %lf %llx\n";
+
+struct result {
+    int threads = 0;
+    double software_fps = 0, software_cores = 0;
+    unsigned long long software_checksum = 0;
+    double card_fps = 0, card_cores = 0;
+    unsigned long long card_checksum = 0;
+};
+
+// Runs this program once per thread count with both renderers' counts set, and prints the table.
+int run_every_count(const char* self, const std::string& out) {
+    std::vector<result> results;
+    for (int threads : thread_counts) {
+        const std::string count = std::to_string(threads);
+        setenv("DROVIK_RENDER_THREADS", count.c_str(), 1);
+        setenv("LP_NUM_THREADS", count.c_str(), 1);
+        const std::string command = std::string("'") + self + "' '" + out + "' --one-count";
+        FILE* run = popen(command.c_str(), "r");
+        if (!run) return 1;
+        char line[512];
+        result r;
+        bool found = false;
+        while (std::fgets(line, sizeof line, run)) {
+            if (std::sscanf(line, result_format, &r.threads, &r.software_fps, &r.software_cores, &r.software_checksum,
+                            &r.card_fps, &r.card_cores, &r.card_checksum) == 7) {
+                found = true;
+            } else {
+                std::fputs(line, stdout);
+            }
+        }
+        if (pclose(run) != 0 || !found) {
+            std::fprintf(stderr, "card3d_bench: the run with %d threads failed\n", threads);
+            return 1;
+        }
+        results.push_back(r);
+    }
+    std::printf("\n%dx%d, wall clock, medians of 5; threads: DROVIK_RENDER_THREADS and LP_NUM_THREADS; %u cores\n",
+                frame_width, frame_height, std::thread::hardware_concurrency());
+    std::printf("%7s %12s %8s %6s %18s %12s %8s %6s %18s %7s\n", "threads", "software fps", "speed-up", "cores",
+                "checksum", "llvmpipe fps", "speed-up", "cores", "checksum", "ratio");
+    for (const result& r : results) {
+        const result& one = results.front();
+        std::printf("%7d %12.1f %7.2fx %6.2f   %016llx %12.1f %7.2fx %6.2f   %016llx %6.2fx\n", r.threads,
+                    r.software_fps, r.software_fps / one.software_fps, r.software_cores, r.software_checksum,
+                    r.card_fps, r.card_fps / one.card_fps, r.card_cores, r.card_checksum,
+                    r.card_fps > 0 ? r.software_fps / r.card_fps : 0.0);
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -209,13 +315,15 @@ int main(int argc, char** argv) {
     // The card must be Mesa's software renderer, for a fair comparison on any machine.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     benchmark::Initialize(&argc, argv);
-    if (argc != 2) {
+    if (argc == 2) return run_every_count(argv[0], argv[1]);
+    if (argc != 3 || std::string(argv[2]) != "--one-count") {
         std::fprintf(stderr, "usage: card3d_bench OUTDIR\n");
         return 2;
     }
     const std::string out = argv[1];
     bench_world scene;
     world = &scene;
+    const uint64_t software_checksum = scene.software_checksum();
     scene.software_frame(path_frames - 1);
     if (!scene.save_software(out + "/sw.bmp")) {
         std::fprintf(stderr, "card3d_bench: cannot write %s/sw.bmp\n", out.c_str());
@@ -242,17 +350,15 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const uint64_t card_checksum = scene.card_checksum();
     scene.card_frame(path_frames - 1);
     if (!scene.save_card(out + "/gl.bmp")) {
         std::fprintf(stderr, "card3d_bench: cannot write %s/gl.bmp\n", out.c_str());
         return 1;
     }
-    const double n = reporter.rates["software"], m = reporter.rates["llvmpipe"];
-    const char* lp_threads = std::getenv("LP_NUM_THREADS");
-    std::printf("threads: software %d (DROVIK_RENDER_THREADS), llvmpipe LP_NUM_THREADS=%s (unset: one a core), "
-                "%u cores\n",
-                software_render_threads(), lp_threads ? lp_threads : "(unset)", std::thread::hardware_concurrency());
-    std::printf("wall clock, medians of 5: software %.1f fps, llvmpipe %.1f fps, ratio %.2f\n", n, m,
-                m > 0 ? n / m : 0.0);
+    const median& sw = reporter.medians["software"];
+    const median& gl = reporter.medians["llvmpipe"];
+    std::printf(result_format, software_render_threads(), sw.fps, sw.cores, static_cast<unsigned long long>(software_checksum),
+                gl.fps, gl.cores, static_cast<unsigned long long>(card_checksum));
     return 0;
 }

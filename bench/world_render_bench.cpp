@@ -1,7 +1,8 @@
-// The software renderer on the demo world and on box towns of 1, 10 and 100 times its polygons, at
-// 640 x 480 and 1920 x 1080, through the engine's interface into a memory window: frames per second
-// and nanoseconds per written pixel (medians of the wall clock), polygons drawn a frame and the share
-// of scanned pixels hidden behind nearer ones.
+// The software renderer on the demo world and on box towns of 1, 10 and 100 times its polygons at
+// 1920 x 1080, through the engine's interface into a memory window, the camera stepping along its
+// view: at 1, 2, 4 and 8 threads the frames per second (medians of the wall clock), the speed-up over
+// one thread, the cores used (processor time over wall time), the checksum of the frames, and
+// nanoseconds per written pixel, polygons drawn a frame and the share of scanned pixels hidden.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,21 +32,48 @@ namespace {
 struct resolution {
     int width, height;
 };
-constexpr resolution resolutions[] = {{640, 480}, {1920, 1080}};
+constexpr resolution frame_size{1920, 1080};
 constexpr int town_factors[] = {1, 10, 100};
+constexpr int thread_counts[] = {1, 2, 4, 8};
+// The camera's steps along its view, cycled, each a hundredth of the way to the point looked at.
+constexpr int view_steps = 16;
 // An odd dark grey no polygon of the worlds here draws: what the counting frame leaves uncovered.
 constexpr uint16_t uncovered = 0x0821;
-
-// Thread counts the rasteriser is measured with: one, and one per core.
-std::vector<int> thread_counts() {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (cores == 1) return {1};
-    return {1, cores};
-}
 
 struct view {
     double eye[3], target[3];
 };
+
+void place(DROVIK_HANDLE camera, const view& v, int step) {
+    const double t = 0.01 * (step % view_steps);
+    double at[3];
+    for (int i = 0; i < 3; ++i) at[i] = v.eye[i] + t * (v.target[i] - v.eye[i]);
+    Drovik_camera_set_location(camera, at[0], at[1], at[2]);
+    Drovik_camera_point_at(camera, v.target[0], v.target[1], v.target[2]);
+}
+
+double process_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double wall_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// FNV-1a over the frames of every step of the view.
+uint64_t frames_checksum(plat_window* window, DROVIK_HANDLE camera, const view& v) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int step = 0; step < view_steps; ++step) {
+        place(camera, v, step);
+        Drovik_engine_render(window, camera);
+        for (uint16_t pixel : plat_window_frame(window)) hash = (hash ^ pixel) * 1099511628211ull;
+    }
+    return hash;
+}
 
 // What one frame scans: the polygons handed to the rasteriser and the pixels they cover.
 struct scan_count {
@@ -95,28 +124,42 @@ frame_figures count_frame(plat_window* window, DROVIK_HANDLE camera) {
     return {scanned.polygons, scanned.pixels, static_cast<double>(covered)};
 }
 
-void frames(benchmark::State& state, plat_window* window, DROVIK_HANDLE camera) {
+void frames(benchmark::State& state, plat_window* window, DROVIK_HANDLE camera, view v) {
+    int step = 0;
+    const double processor = process_seconds(), wall = wall_seconds();
     for (auto _ : state) {
+        place(camera, v, step++);
         if (Drovik_engine_render(window, camera) != 0) state.SkipWithError("render failed");
     }
+    const double elapsed = wall_seconds() - wall;
+    state.counters["cores"] = elapsed > 0 ? (process_seconds() - processor) / elapsed : 0;
 }
 
-// Keeps the median seconds a frame of each case.
+struct median {
+    double seconds = 0, cores = 0;
+};
+
+// Keeps the median seconds a frame and cores used of each case.
 class median_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;
+            if (run.aggregate_name != "median") continue;
+            median& m = medians[run.run_name.function_name];
+            m.seconds = run.GetAdjustedRealTime() / 1e3;
+            const auto cores = run.counters.find("cores");
+            if (cores != run.counters.end()) m.cores = cores->second.value;
         }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, median> medians;
 };
 
 struct table_row {
     std::string world;
-    int polygons, width, height, threads;
-    double seconds;
+    int polygons, threads;
+    median measured;
+    uint64_t checksum;
     frame_figures figures;
 };
 
@@ -126,49 +169,52 @@ int world_polygons() {
     return count;
 }
 
-// Measures the loaded world at every resolution and thread count.
+// Measures the loaded world at every thread count.
 void measure(const std::string& world, const view& v, median_reporter& reporter, std::vector<table_row>& rows) {
     Drovik_engine_use_zbuffer(1);
     DROVIK_HANDLE camera = Drovik_camera_create("bench");
     Drovik_camera_set_zoom(camera, 70);
-    Drovik_camera_set_location(camera, v.eye[0], v.eye[1], v.eye[2]);
-    Drovik_camera_point_at(camera, v.target[0], v.target[1], v.target[2]);
+    place(camera, v, 0);
     const int polygons = world_polygons();
-    for (const resolution& r : resolutions) {
-        plat_window* window = plat_window_create_memory(r.width, r.height);
-        Drovik_engine_set_picture_quality(r.width * r.height);
-        for (int threads : thread_counts()) {
-            software_render_set_threads(threads);
-            const std::string name = world + " " + std::to_string(r.width) + "x" + std::to_string(r.height) + " " +
-                                     std::to_string(threads) + " thread";
-            const frame_figures figures = count_frame(window, camera);
-            benchmark::RegisterBenchmark(name.c_str(), frames, window, camera)
-                ->UseRealTime()
-                ->MinTime(0.3)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            benchmark::ClearRegisteredBenchmarks();
-            rows.push_back({world, polygons, r.width, r.height, threads, reporter.seconds[name], figures});
-        }
-        plat_window_destroy(window);
+    plat_window* window = plat_window_create_memory(frame_size.width, frame_size.height);
+    Drovik_engine_set_picture_quality(frame_size.width * frame_size.height);
+    for (int threads : thread_counts) {
+        software_render_set_threads(threads);
+        const std::string name = world + " " + std::to_string(threads) + " thread";
+        place(camera, v, 0);
+        const frame_figures figures = count_frame(window, camera);
+        const uint64_t checksum = frames_checksum(window, camera, v);
+        benchmark::RegisterBenchmark(name.c_str(), frames, window, camera, v)
+            ->UseRealTime()
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::ClearRegisteredBenchmarks();
+        rows.push_back({world, polygons, threads, reporter.medians[name], checksum, figures});
     }
+    plat_window_destroy(window);
     Drovik_camera_delete(camera);
 }
 
 void print_table(const std::vector<table_row>& rows) {
-    std::printf("\nsoftware renderer, wall clock, medians of 5; %u cores\n", std::thread::hardware_concurrency());
-    std::printf("%-10s %8s %10s %7s %9s %9s %12s %9s %8s\n", "world", "polygons", "frame", "threads", "ms", "fps",
-                "ns/written", "drawn", "hidden");
+    std::printf("\nsoftware renderer at %dx%d, wall clock, medians of 5; %u cores\n", frame_size.width,
+                frame_size.height, std::thread::hardware_concurrency());
+    std::printf("%-10s %8s %7s %9s %9s %8s %6s %18s %11s %8s %7s\n", "world", "polygons", "threads", "ms", "fps",
+                "speed-up", "cores", "checksum", "ns/written", "drawn", "hidden");
+    double one_thread = 0;
     for (const table_row& r : rows) {
+        const double seconds = r.measured.seconds;
+        if (r.threads == 1) one_thread = seconds;
         // Every pixel of the frame is written once: by the nearest polygon or by the sky.
-        const double pixels = static_cast<double>(r.width) * r.height;
+        const double pixels = static_cast<double>(frame_size.width) * frame_size.height;
         const double hidden = r.figures.scanned > 0 ? std::max(0.0, 1 - r.figures.covered / r.figures.scanned) : 0;
-        const std::string frame = std::to_string(r.width) + "x" + std::to_string(r.height);
-        std::printf("%-10s %8d %10s %7d %9.2f %9.1f %12.2f %9ld %7.1f%%\n", r.world.c_str(), r.polygons,
-                    frame.c_str(), r.threads, r.seconds * 1e3, r.seconds > 0 ? 1 / r.seconds : 0.0,
-                    r.seconds * 1e9 / pixels, r.figures.polygons, hidden * 100);
+        std::printf("%-10s %8d %7d %9.2f %9.1f %7.2fx %6.2f   %016llx %11.2f %8ld %6.1f%%\n", r.world.c_str(),
+                    r.polygons, r.threads, seconds * 1e3, seconds > 0 ? 1 / seconds : 0.0,
+                    seconds > 0 ? one_thread / seconds : 0.0, r.measured.cores,
+                    static_cast<unsigned long long>(r.checksum), seconds * 1e9 / pixels, r.figures.polygons,
+                    hidden * 100);
     }
 }
 

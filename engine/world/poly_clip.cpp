@@ -71,11 +71,13 @@ int clip_poly_to_frustum(std::vector<clip_point>& points, std::vector<clip_point
     return 2;
 }
 
+bool point_behind_eye(const clip_point& p, const camera* c) { return p.x - near_tolerance > -c->distance_from_eye; }
+
 int project_poly(const clip_point* points, int count, projected_point* out, const camera* c, int check) {
     const double f = c->focal_length;
     for (int i = 0; i < count; ++i) {
         const clip_point& p = points[i];
-        if (p.x - near_tolerance > -c->distance_from_eye) {
+        if (point_behind_eye(p, c)) {
             report_error(2, clip_texts::behind);
             engine_log_printf(clip_texts::behind_value, p.x);
             return -1;

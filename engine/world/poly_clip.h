@@ -22,6 +22,8 @@ int clip_poly_plane(const std::vector<clip_point>& in, std::vector<clip_point>& 
 // far_distance ahead; `points` gets the result, `scratch` is work space. 2, or 1 when nothing is left.
 int clip_poly_to_frustum(std::vector<clip_point>& points, std::vector<clip_point>& scratch, const camera* c,
                          double far_distance);
+// Whether a camera-space point lies behind the near plane, where project_poly refuses it.
+bool point_behind_eye(const clip_point& p, const camera* c);
 // Camera-space points to the screen: 0, or -1 for a point behind the near plane (or, with the
 // check on, one off the picture).
 int project_poly(const clip_point* points, int count, projected_point* out, const camera* c, int check);

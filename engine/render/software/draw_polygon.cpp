@@ -8,6 +8,7 @@
 #include "foundation/profiler.h"
 #include "render/render_backend.h"
 #include "render/render_hooks.h"
+#include "render/software/raster_bands.h"
 #include "render/software/raster_iface.h"
 #include "render/software/world_traversal.h"
 #include "world/engine_state.h"
@@ -21,7 +22,14 @@ vec3 camera_eye(const camera* c) { return {c->location[0], c->location[1], c->lo
 vec3 camera_back_axis(const camera* c) { return {c->matrix.m[0][0], c->matrix.m[0][1], c->matrix.m[0][2]}; }
 
 // Seen from its front: the eye in front of the plane, or for a parallel camera a plane turned
-// toward the viewing direction. A nested polygon is tested in its own space.
+// toward the viewing direction.
+bool faces_from(const polygon* p, const camera* c, const vec3& eye, const vec3& back) {
+    const plane pl{p->plane[0], p->plane[1], p->plane[2], p->plane[3]};
+    if (c->perspective) return plane_value(pl, eye) > back_face_tolerance;
+    return pl.a * back.x + pl.b * back.y + pl.c * back.z >= 0;
+}
+
+// A nested polygon is tested in its own space.
 bool faces_camera(const polygon* p, const camera* c) {
     vec3 eye = camera_eye(c);
     vec3 back = camera_back_axis(c);
@@ -35,9 +43,7 @@ bool faces_camera(const polygon* p, const camera* c) {
         mul_vec_mat3(eye, eye, inverse);
         vec_mul_rotation(back, back, inverse);
     }
-    const plane pl{p->plane[0], p->plane[1], p->plane[2], p->plane[3]};
-    if (c->perspective) return plane_value(pl, eye) > back_face_tolerance;
-    return pl.a * back.x + pl.b * back.y + pl.c * back.z >= 0;
+    return faces_from(p, c, eye, back);
 }
 
 void copy_points(const polygon* p, std::vector<clip_point>& out) {
@@ -49,38 +55,45 @@ void copy_points(const polygon* p, std::vector<clip_point>& out) {
 }
 
 void animate(polygon* p, const camera* c) {
-    const render_hooks& hooks = render_hooks_state();
-    if (!p->bitmap_is_animation || !p->anim || !hooks.animate_polygon) return;
+    if (!polygon_animated(p)) return;
     if (p->family_head && p->family_stamp == engine_state.rendered_frames) return;
-    hooks.animate_polygon(p, c);
+    render_hooks_state().animate_polygon(p, c);
+}
+
+// Clipping, camera space and projection of the points in w.points: the point count, or 0 when
+// nothing is to be filled. `quiet`: -1 instead of projecting a point behind the eye, which reports.
+int clip_and_project(const polygon* p, camera* c, polygon_workspace& w, bool quiet) {
+    if (w.points.size() < 3) return 0;
+    double far_distance = p->fade_distance;
+    if (c->own_culling_depth && c->culling_depth < far_distance) far_distance = c->culling_depth;
+    if (clip_poly_to_frustum(w.points, w.scratch, c, far_distance) == 1) return 0;
+    const int count = static_cast<int>(w.points.size());
+    w.camera_points.resize(count);
+    w.projected.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const clip_point& at_world = w.points[i];
+        vec3 at;
+        mul_vec_mat3(at, {at_world.x, at_world.y, at_world.z}, c->inverse_matrix);
+        w.camera_points[i] = {at.x,       at.y,          at.z,         at_world.bitmap_x, at_world.bitmap_y,
+                              at_world.brightness, at_world.red, at_world.green, at_world.blue};
+        if (quiet && c->perspective && point_behind_eye(w.camera_points[i], c)) return -1;
+    }
+    const int check = raster_frame_state().check_spans;
+    const int projected = c->perspective ? project_poly(w.camera_points.data(), count, w.projected.data(), c, check)
+                                         : project_poly_parallel(w.camera_points.data(), count, w.projected.data(), c, check);
+    return projected == 0 && count >= 3 ? count : 0;
 }
 
 // The texture animation, then clipping, projection and the back-end, on points already in
-// traversal().points when `ready`.
-void project_and_draw(polygon* p, camera* c, bool ready) {
-    traversal_state& t = traversal();
+// w.points when `ready`.
+void project_and_draw(polygon* p, camera* c, polygon_workspace& w, bool ready) {
     animate(p, c);
-    if (!ready) copy_points(p, t.points);
-    if (p->rotated && calc_rotated_object_points(p, t.points, camera_eye(c)) != 0) return;
-    if (t.points.size() < 3) return;
-    double far_distance = p->fade_distance;
-    if (c->own_culling_depth && c->culling_depth < far_distance) far_distance = c->culling_depth;
-    if (clip_poly_to_frustum(t.points, t.scratch, c, far_distance) == 1) return;
-    const int count = static_cast<int>(t.points.size());
-    t.camera_points.resize(count);
-    t.projected.resize(count);
-    for (int i = 0; i < count; ++i) {
-        const clip_point& w = t.points[i];
-        vec3 at;
-        mul_vec_mat3(at, {w.x, w.y, w.z}, c->inverse_matrix);
-        t.camera_points[i] = {at.x, at.y, at.z, w.bitmap_x, w.bitmap_y, w.brightness, w.red, w.green, w.blue};
-    }
-    const int check = raster_frame_state().check_spans;
-    const int projected = c->perspective ? project_poly(t.camera_points.data(), count, t.projected.data(), c, check)
-                                         : project_poly_parallel(t.camera_points.data(), count, t.projected.data(), c, check);
-    if (projected != 0 || count < 3) return;
-    if (render_backend_current().projected_polygon(c, p, t.points.data(), count, t.camera_points.data(),
-                                                   t.projected.data()) != 0) {
+    if (!ready) copy_points(p, w.points);
+    if (p->rotated && calc_rotated_object_points(p, w.points, camera_eye(c)) != 0) return;
+    const int count = clip_and_project(p, c, w, false);
+    if (count <= 0) return;
+    if (render_backend_current().projected_polygon(c, p, w.points.data(), count, w.camera_points.data(),
+                                                   w.projected.data()) != 0) {
         engine_log_printf(draw_polygon_texts::failed, p->bitmap_name ? p->bitmap_name : "");
     }
 }
@@ -88,24 +101,17 @@ void project_and_draw(polygon* p, camera* c, bool ready) {
 void draw_points(polygon* p, camera* c, bool ready) {
     static profiler_site site{"draw_polygon_patches (fully seen)"};
     const profiler_timer timer(site);
-    project_and_draw(p, c, ready);
+    project_and_draw(p, c, traversal().work, ready);
+}
+
+profiler_site& draw_polygon_site() {
+    static profiler_site site{"draw_polygon"};
+    return site;
 }
 
 void draw_with_patches(polygon* p, camera* c) {
-    const traversal_state& t = traversal();
-    if (!p->next_patch) {
-        draw_polygon(p, c);
-        return;
-    }
-    if (t.back_to_front) {
-        draw_polygon(p, c);
-        for (polygon* patch = p->next_patch; patch; patch = patch->next_patch) draw_polygon(patch, c);
-        return;
-    }
-    std::vector<polygon*> chain;
-    for (polygon* patch = p->next_patch; patch; patch = patch->next_patch) chain.push_back(patch);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) draw_polygon(*it, c);
-    draw_polygon(p, c);
+    traversal_state& t = traversal();
+    for_polygon_and_patches(p, t.back_to_front != 0, t.patches, [c](polygon* q) { draw_polygon(q, c); });
 }
 
 }  // namespace
@@ -113,16 +119,20 @@ void draw_with_patches(polygon* p, camera* c) {
 void draw_polygon_timed(polygon* p, camera* c) {
     const traversal_state& t = traversal();
     if (!p || (t.budget_exceeded && t.pass != pass_translucent)) return;
-    static profiler_site site{"draw_polygon"};
-    const profiler_timer timer(site);
+    // Polygons handed to the helper threads are timed by the run.
+    if (raster_walk_handing_over()) {
+        draw_with_patches(p, c);
+        return;
+    }
+    const profiler_timer timer(draw_polygon_site());
     draw_with_patches(p, c);
 }
 
 void draw_polygon(polygon* p, camera* c) {
-    if (!p || !c || p->disabled) return;
-    if (!group_is_included(p->owner_group, engine_state.group_to_render)) return;
-    if (!p->rotated && !faces_camera(p, c)) return;
+    if (!p || !c || !polygon_drawable(p)) return;
     traversal_state& t = traversal();
+    if (t.depth == 0 && !p->rotated && !polygon_animated(p) && raster_walk_hand_over(p)) return;
+    if (!p->rotated && !faces_camera(p, c)) return;
     if (t.pass == pass_collect && p->blending_on) {
         if (t.translucent_seen < translucent_capacity) t.translucent.push_back({p, t.object});
         ++t.translucent_seen;
@@ -134,12 +144,33 @@ void draw_polygon(polygon* p, camera* c) {
         return;
     }
     polygon copy;
-    polygon_copy_transformed(copy, t.points, p, t.matrix);
+    polygon_copy_transformed(copy, t.work.points, p, t.matrix);
     draw_points(&copy, c, true);
     polygon_copy_back(p, copy);
 }
 
 void draw_polygon_patches(polygon* p, camera* c) { draw_points(p, c, false); }
+
+void draw_world_polygon(polygon* p, camera* c, polygon_workspace& w) { project_and_draw(p, c, w, false); }
+
+int set_up_world_polygon(polygon* p, camera* c, polygon_workspace& w) {
+    copy_points(p, w.points);
+    return clip_and_project(p, c, w, true);
+}
+
+bool world_polygon_faces_camera(const polygon* p, const camera* c) {
+    return faces_from(p, c, camera_eye(c), camera_back_axis(c));
+}
+
+bool polygon_drawable(const polygon* p) {
+    return !p->disabled && group_is_included(p->owner_group, engine_state.group_to_render);
+}
+
+bool polygon_animated(const polygon* p) {
+    return p->bitmap_is_animation && p->anim && render_hooks_state().animate_polygon;
+}
+
+int draw_polygon_chunk() { return profiler_site_chunk(draw_polygon_site()); }
 
 int calc_rotated_object_points(polygon* p, std::vector<clip_point>& points, const vec3& eye) {
     const double cx = p->centre[0];

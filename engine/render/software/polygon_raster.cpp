@@ -221,7 +221,7 @@ span_texture span_texture_of(const bitmap_texture* bitmap) {
 }
 
 void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
-                           const clip_point* camera_points, const projected_point* projected) {
+                           const clip_point* camera_points, const projected_point* projected, int zbuffer_state) {
     bag = fill_bag{};
     const engine_state_record& s = engine_state;
     const raster_frame& frame = raster_frame_state();
@@ -246,7 +246,7 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
     bag.frame = static_cast<uint16_t*>(c->frame_destination);
     bag.coverage = frame.coverage;
     bag.zbuffer = frame.zbuffer;
-    bag.zbuffer_state = std::clamp(s.zbuffer_state, 0, DRAWER_ZBUFFER_STATES - 1);
+    bag.zbuffer_state = std::clamp(zbuffer_state, 0, DRAWER_ZBUFFER_STATES - 1);
     bag.wire_frame = s.wire_frame;
     bag.mipmaps = s.mipmaps ? 1 : 0;
     bag.level_factor = s.mipmap_factor;
@@ -284,6 +284,11 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
         bag.texture = span_texture_of(p->texture);
     }
     choose_step(bag, c, p);
+}
+
+void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
+                           const clip_point* camera_points, const projected_point* projected) {
+    prepare_fill_poly_bag(bag, c, p, count, points, camera_points, projected, engine_state.zbuffer_state);
 }
 
 void prepare_for_interpolation(fill_bag& bag) {

@@ -1,105 +1,173 @@
-// Rasterising a frame on several threads by bands of rows.
+// Drawing a frame on several threads: runs of the walk's polygons and subtrees set up by every
+// thread, then bands of rows.
 #include "render/software/raster_bands.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <numeric>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/profiler.h"
+#include "render/render_backend.h"
+#include "render/software/draw_polygon.h"
 #include "render/software/polygon_raster.h"
+#include "render/software/world_traversal.h"
+#include "world/dynamic_object.h"
 #include "world/engine_state.h"
 
 namespace {
 
 constexpr int most_threads = 64;
 constexpr int bands_per_thread = 3;
+// Polygons of the walk in one run; a thread is woken for every two runs and bands for every 32
+// kept polygons, so a wake-up costs little beside the work it brings.
+constexpr size_t run_length = 32;
+constexpr size_t items_per_thread = 2 * run_length;
+constexpr size_t kept_per_thread = 32;
+// Subtrees a thread may take, at least: the static tree is cut this many levels, and the log2 of
+// the threads, below its root.
+constexpr int subtree_levels_per_thread = 5;
+constexpr int nodes_between_clock_reads = 20;
 
-// A kept polygon: its prepared bag, its points in the frame's stores, and the rows it may touch.
+// The rows a kept polygon may touch; none for what the caller's thread draws in its place.
+struct kept_rows {
+    int32_t first_row, last_row;
+};
+
+// What the bands draw, and what the caller's thread draws between them in its place in the order:
+// a prepared polygon whose filling reports errors, a polygon whose set-up reports errors or
+// changes it (rotated, animated), a node's list of dynamic objects, a node's attached modules.
+enum class kept_kind : uint8_t { bands, fill_on_caller, polygon_on_caller, objects_on_caller, modules_on_caller };
+
+// A kept polygon: its prepared bag and its points in its arena; or what the caller draws.
 struct kept_polygon {
     fill_bag bag;
     bool marked;
+    kept_kind kind;
     size_t first_point;
-    int first_row, last_row;
+    void* what;  // the polygon, object list or module list drawn by the caller
 };
 
-// Worker threads waiting for a job that every thread, the caller's too, runs once.
+// One thread's set-up output and work space, reused from frame to frame.
+struct arena {
+    std::vector<kept_polygon> kept;
+    std::vector<kept_rows> rows;
+    std::vector<clip_point> points, camera_points;
+    std::vector<projected_point> projected;
+    polygon_workspace work;
+    std::vector<polygon*> patches;
+    int nodes = 0;  // walked since the clock was last read
+    long fills = 0;
+    int64_t polygons = 0;
+
+    void clear() {
+        kept.clear();
+        rows.clear();
+        points.clear();
+        camera_points.clear();
+        projected.clear();
+        nodes = 0;
+        fills = 0;
+        polygons = 0;
+    }
+};
+
+// A run of the walk's order: static polygons or a subtree for the threads to set up (no home
+// yet), or polygons the walk set up itself; once set up, its kept polygons in its home arena.
+struct walk_run {
+    size_t first_item, end_item;
+    bsp_node* subtree;
+    arena* home;
+    size_t first_kept, end_kept;
+    bool has_caller_work;
+};
+
+// A place in the kept order: a run and a polygon counted from the run's first.
+struct position {
+    size_t run, offset;
+};
+
+// Worker threads that wait for a job; each run wakes as many as asked, the caller taking part.
 class band_pool {
 public:
     ~band_pool() { resize(0); }
 
+    int workers() const { return static_cast<int>(threads_.size()); }
+
     void resize(int workers) {
-        if (workers == static_cast<int>(threads_.size())) return;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            stop_ = true;
-        }
-        start_.notify_all();
+        if (workers == this->workers()) return;
+        stop_.store(true, std::memory_order_relaxed);
+        for (auto& wake : wakes_) wake->release();
         for (std::thread& t : threads_) t.join();
         threads_.clear();
-        stop_ = false;
-        // A worker starts from the current job, so a job given before it first waits is not missed.
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, seen = generation_] { serve(seen); });
+        wakes_.clear();
+        stop_.store(false, std::memory_order_relaxed);
+        for (int i = 0; i < workers; ++i) wakes_.push_back(std::make_unique<std::binary_semaphore>(0));
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { serve(i + 1); });
     }
 
+    // Runs job(who) on the caller (who 0) and on workers 1..helpers, and waits for all of them.
     template <class F>
-    void run(F& job) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
+    void run(F& job, int helpers) {
+        helpers = std::clamp(helpers, 0, workers());
+        if (helpers > 0) {
             job_ = static_cast<void*>(&job);
-            call_ = [](void* f) { (*static_cast<F*>(f))(); };
-            pending_ = static_cast<int>(threads_.size());
-            ++generation_;
+            call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
+            pending_.store(helpers, std::memory_order_relaxed);
+            for (int i = 0; i < helpers; ++i) wakes_[i]->release();
         }
-        start_.notify_all();
-        job();
-        std::unique_lock<std::mutex> guard(lock_);
-        done_.wait(guard, [this] { return pending_ == 0; });
-        job_ = nullptr;
+        job(0);
+        for (int left = pending_.load(std::memory_order_acquire); left != 0;
+             left = pending_.load(std::memory_order_acquire)) {
+            pending_.wait(left, std::memory_order_acquire);
+        }
     }
 
 private:
-    void serve(uint64_t seen) {
-        std::unique_lock<std::mutex> guard(lock_);
+    void serve(int who) {
         for (;;) {
-            start_.wait(guard, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            void* job = job_;
-            void (*call)(void*) = call_;
-            guard.unlock();
-            call(job);
-            guard.lock();
-            if (--pending_ == 0) done_.notify_one();
+            wakes_[who - 1]->acquire();
+            if (stop_.load(std::memory_order_relaxed)) return;
+            call_(job_, who);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
         }
     }
 
     std::vector<std::thread> threads_;
-    std::mutex lock_;
-    std::condition_variable start_, done_;
+    std::vector<std::unique_ptr<std::binary_semaphore>> wakes_;
     void* job_ = nullptr;
-    void (*call_)(void*) = nullptr;
-    int pending_ = 0;
-    uint64_t generation_ = 0;
-    bool stop_ = false;
+    void (*call_)(void*, int) = nullptr;
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stop_{false};
 };
 
 struct band_state {
     int threads = -1;  // -1: not yet chosen
     bool keeping = false;
+    bool handing_over = false;
+    camera* cam = nullptr;
+    int zbuffer_state = 0;  // the frame's, with which handed-over polygons are drawn
+    bool objects_skipped = false;  // dynamic objects are drawn after the walk
+    int subtree_level = 0;
+    uint32_t start_tick = 0;
+    std::atomic<bool> budget_exceeded{false};
     int height = 0;
     int row_alignment = 1;
-    std::vector<kept_polygon> kept;
-    std::vector<clip_point> points, camera_points;
-    std::vector<projected_point> projected;
-    long fills = 0;
+    std::vector<polygon*> items;  // handed-over polygons in the walk's order
+    std::vector<walk_run> runs;
+    size_t set_up = 0;  // runs whose kept polygons are complete
+    // One arena per thread that sets up, then the walk's own.
+    std::vector<std::unique_ptr<arena>> arenas;
+    polygon_workspace redo_work;
+    std::vector<raster_band> bands;
+    std::vector<frame_statistics> statistics;
     band_pool pool;
 };
 
@@ -119,8 +187,15 @@ int threads_from_environment() {
     return static_cast<int>(std::min<long>(count, most_threads));
 }
 
+// Threads worth waking for `work` items at `per_thread` each.
+int threads_worth(size_t work, size_t per_thread, int threads) {
+    return static_cast<int>(std::clamp<size_t>(work / per_thread, 1, static_cast<size_t>(threads)));
+}
+
+arena& walk_arena(band_state& s) { return *s.arenas.back(); }
+
 // Rows a polygon may scan: a row around its projected height, the whole frame when unknown.
-void row_range(const fill_bag& bag, int& first, int& last) {
+kept_rows row_range(const fill_bag& bag) {
     double top = bag.projected[0].y, bottom = top;
     for (int i = 1; i < bag.count; ++i) {
         top = std::max(top, bag.projected[i].y);
@@ -128,37 +203,163 @@ void row_range(const fill_bag& bag, int& first, int& last) {
     }
     const double from = std::floor(bag.middle_y - top) - 1;
     const double to = std::floor(bag.middle_y - bottom) + 1;
-    first = from >= -2 ? static_cast<int>(std::min<double>(from, bag.height + 2)) : -2;
-    last = to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2;
+    return {from >= -2 ? static_cast<int>(std::min<double>(from, bag.height + 2)) : -2,
+            to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2};
 }
 
-void draw_band(band_state& s, raster_band& band) {
-    for (const kept_polygon& k : s.kept) {
-        if (k.last_row < band.first_row || k.first_row >= band.end_row) continue;
-        fill_bag bag = k.bag;
-        bag.points = &s.points[k.first_point];
-        bag.camera_points = &s.camera_points[k.first_point];
-        bag.projected = &s.projected[k.first_point];
-        bag.poly = nullptr;
-        bag.band = &band;
-        fill_prepared_polygon(bag, k.marked);
+// Keeps a prepared polygon with its points; one whose filling reports errors is filled by the
+// caller's thread (and counted there).
+void keep_in(arena& a, const fill_bag& bag, bool marked) {
+    const bool waits = fill_can_wait(bag);
+    a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.points.size(), nullptr});
+    a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN});
+    a.points.insert(a.points.end(), bag.points, bag.points + bag.count);
+    a.camera_points.insert(a.camera_points.end(), bag.camera_points, bag.camera_points + bag.count);
+    a.projected.insert(a.projected.end(), bag.projected, bag.projected + bag.count);
+    if (!waits) return;
+    a.fills += fill_poly_calls(bag);
+    a.polygons += scannable_fills(bag);
+}
+
+void keep_for_caller(arena& a, kept_kind kind, void* what) {
+    a.kept.push_back({fill_bag{}, false, kind, a.points.size(), what});
+    a.rows.push_back({INT32_MAX, INT32_MIN});
+}
+
+// What the walk and fill_polygon_software do for a polygon of the static world, into the thread's
+// arena; what would report errors or change the polygon is left to the caller's thread.
+void set_up(band_state& s, arena& a, polygon* p) {
+    if (p->rotated) {
+        keep_for_caller(a, kept_kind::polygon_on_caller, p);
+        return;
+    }
+    if (!world_polygon_faces_camera(p, s.cam)) return;
+    if (polygon_animated(p)) {
+        keep_for_caller(a, kept_kind::polygon_on_caller, p);
+        return;
+    }
+    polygon_workspace& w = a.work;
+    const int count = set_up_world_polygon(p, s.cam, w);
+    if (count == 0) return;
+    if (count < 0) {
+        keep_for_caller(a, kept_kind::polygon_on_caller, p);
+        return;
+    }
+    fill_bag bag;
+    prepare_fill_poly_bag(bag, s.cam, p, count, w.points.data(), w.camera_points.data(), w.projected.data(),
+                          s.zbuffer_state);
+    keep_in(a, bag, raster_frame_state().marked == p);
+}
+
+// The frame's walk below a handed-over subtree, on a setting-up thread.
+struct subtree_walk {
+    band_state& s;
+    arena& a;
+    bool enter(bsp_node* node) {
+        if (s.budget_exceeded.load(std::memory_order_relaxed)) return false;
+        if (++a.nodes % nodes_between_clock_reads == 0 && render_time_spent(s.start_tick)) {
+            s.budget_exceeded.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        node->visible = bsp_node_box_visible(node, s.cam, nullptr) ? 1 : 0;
+        return node->visible != 0;
+    }
+    bool in_front(const bsp_node* node) { return camera_in_front_of(node, s.cam, nullptr); }
+    void child(bsp_node* node) { walk_bsp_node_front_to_back(node, *this); }
+    void objects(dynamic_object* list) {
+        if (list && !s.objects_skipped) keep_for_caller(a, kept_kind::objects_on_caller, list);
+    }
+    void attached(object* list) {
+        if (list) keep_for_caller(a, kept_kind::modules_on_caller, list);
+    }
+    void polygons(polygon* list) {
+        for (polygon* p = list; p; p = p->next) {
+            if (s.budget_exceeded.load(std::memory_order_relaxed)) return;
+            for_polygon_and_patches(p, false, a.patches, [this](polygon* q) {
+                if (polygon_drawable(q)) set_up(s, a, q);
+            });
+        }
+    }
+};
+
+void set_up_run(band_state& s, arena& a, walk_run& run) {
+    run.home = &a;
+    run.first_kept = a.kept.size();
+    if (run.subtree) {
+        subtree_walk walk{s, a};
+        walk_bsp_node_front_to_back(run.subtree, walk);
+    }
+    for (size_t i = run.first_item; i < run.end_item; ++i) set_up(s, a, s.items[i]);
+    run.end_kept = a.kept.size();
+    run.has_caller_work = false;
+    for (size_t i = run.first_kept; i < run.end_kept; ++i) run.has_caller_work |= a.kept[i].kind != kept_kind::bands;
+}
+
+// Sets up the handed-over runs not yet set up, on as many threads as they are worth (a subtree
+// counts as a run of polygons).
+void set_up_pending(band_state& s) {
+    size_t items = 0;
+    for (size_t r = s.set_up; r < s.runs.size(); ++r) {
+        const walk_run& run = s.runs[r];
+        if (!run.home) items += run.subtree ? run_length : run.end_item - run.first_item;
+    }
+    if (items > 0) {
+        s.budget_exceeded.store(traversal().budget_exceeded != 0, std::memory_order_relaxed);
+        const int chunk = draw_polygon_chunk();
+        std::atomic<size_t> next{s.set_up};
+        auto job = [&](int who) {
+            arena& a = *s.arenas[who];
+            const uint32_t start = chunk >= 0 ? profiler_tick() : 0;
+            long handled = 0;
+            for (size_t r = next.fetch_add(1); r < s.runs.size(); r = next.fetch_add(1)) {
+                walk_run& run = s.runs[r];
+                if (run.home) continue;
+                set_up_run(s, a, run);
+                handled += static_cast<long>(run.end_kept - run.first_kept);
+            }
+            if (chunk >= 0) profiler_add(chunk, profiler_elapsed(start), handled);
+        };
+        s.pool.run(job, threads_worth(items, items_per_thread, s.threads) - 1);
+        if (s.budget_exceeded.load(std::memory_order_relaxed)) traversal().budget_exceeded = 1;
+    }
+    s.set_up = s.runs.size();
+}
+
+void draw_kept_polygon(const arena& a, const kept_polygon& k, raster_band& band) {
+    fill_bag bag = k.bag;
+    bag.points = &a.points[k.first_point];
+    bag.camera_points = &a.camera_points[k.first_point];
+    bag.projected = &a.projected[k.first_point];
+    bag.poly = nullptr;
+    bag.band = &band;
+    fill_prepared_polygon(bag, k.marked);
+}
+
+void draw_band(const band_state& s, raster_band& band, position from, position to) {
+    for (size_t r = from.run; r < s.runs.size() && r <= to.run; ++r) {
+        const walk_run& run = s.runs[r];
+        const arena& a = *run.home;
+        const size_t first = run.first_kept + (r == from.run ? from.offset : 0);
+        const size_t end = r == to.run ? run.first_kept + to.offset : run.end_kept;
+        for (size_t i = first; i < end; ++i) {
+            const kept_rows rows = a.rows[i];
+            if (rows.last_row < band.first_row || rows.first_row >= band.end_row) continue;
+            draw_kept_polygon(a, a.kept[i], band);
+        }
     }
 }
 
 // Band edges fall on rows whose coverage bits start a word, so no word is shared by two bands.
-std::vector<raster_band> make_bands(const band_state& s, std::vector<frame_statistics>& statistics) {
-    const int wanted = s.threads * bands_per_thread;
+void make_bands(band_state& s, int threads) {
+    const int wanted = threads * bands_per_thread;
     int rows = (s.height + wanted - 1) / wanted;
     rows = std::max(s.row_alignment, (rows + s.row_alignment - 1) / s.row_alignment * s.row_alignment);
-    std::vector<raster_band> out;
-    for (int first = 0; first < s.height || out.empty(); first += rows) {
-        out.push_back({first, first + rows, nullptr, 0});
-    }
-    out.front().first_row = INT32_MIN;
-    out.back().end_row = INT32_MAX;
-    statistics.assign(out.size(), frame_statistics{});
-    for (size_t i = 0; i < out.size(); ++i) out[i].statistics = &statistics[i];
-    return out;
+    s.bands.clear();
+    for (int first = 0; first < s.height || s.bands.empty(); first += rows) s.bands.push_back({first, first + rows, nullptr, 0});
+    s.bands.front().first_row = INT32_MIN;
+    s.bands.back().end_row = INT32_MAX;
+    s.statistics.assign(s.bands.size(), frame_statistics{});
+    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].statistics = &s.statistics[i];
 }
 
 void add_statistics(const frame_statistics& band) {
@@ -170,29 +371,91 @@ void add_statistics(const frame_statistics& band) {
     total.hidden_line_pixels += band.hidden_line_pixels;
 }
 
-void draw_kept() {
-    band_state& s = bands();
-    if (s.kept.empty()) return;
-    std::vector<frame_statistics> statistics;
-    std::vector<raster_band> list = make_bands(s, statistics);
+// Draws the kept polygons from one place to another by bands on as many threads as they are worth.
+void draw_bands(band_state& s, position from, position to, size_t kept) {
+    if (kept == 0) return;
+    const int threads = threads_worth(kept, kept_per_thread, s.threads);
+    make_bands(s, threads);
     std::atomic<size_t> next{0};
-    auto job = [&] {
-        for (size_t i = next.fetch_add(1); i < list.size(); i = next.fetch_add(1)) draw_band(s, list[i]);
+    auto job = [&](int) {
+        for (size_t i = next.fetch_add(1); i < s.bands.size(); i = next.fetch_add(1)) draw_band(s, s.bands[i], from, to);
     };
-    // The clock is read by this thread only, once before and once after the bands.
-    const uint32_t start = profiler_tick();
-    s.pool.run(job);
-    const long microseconds = profiler_elapsed(start);
-    for (const raster_band& band : list) {
+    s.pool.run(job, threads - 1);
+    for (const raster_band& band : s.bands) {
         add_statistics(*band.statistics);
         for (int64_t i = 0; i < band.zbuffer_errors; ++i) report_error(1, raster_texts::zbuffer_range);
     }
-    profiler_add(fill_poly_chunk(), microseconds, s.fills);
-    s.kept.clear();
-    s.points.clear();
-    s.camera_points.clear();
-    s.projected.clear();
-    s.fills = 0;
+}
+
+// What the caller's thread draws in its place in the order, at once, as one thread would.
+void draw_on_caller(band_state& s, const arena& a, const kept_polygon& k) {
+    s.keeping = false;
+    s.handing_over = false;
+    switch (k.kind) {
+        case kept_kind::fill_on_caller: {
+            fill_bag bag = k.bag;
+            bag.points = &a.points[k.first_point];
+            bag.camera_points = &a.camera_points[k.first_point];
+            bag.projected = &a.projected[k.first_point];
+            bag.poly = nullptr;
+            fill_prepared_polygon(bag, k.marked);
+            break;
+        }
+        case kept_kind::polygon_on_caller:
+            draw_world_polygon(static_cast<polygon*>(k.what), s.cam, s.redo_work);
+            break;
+        case kept_kind::objects_on_caller:
+            draw_dynamic_object_list(static_cast<dynamic_object*>(k.what), &dynamic_object::next_in_node);
+            break;
+        case kept_kind::modules_on_caller:
+            draw_attached_modules(static_cast<object*>(k.what));
+            break;
+        case kept_kind::bands:
+            break;
+    }
+    s.keeping = true;
+}
+
+void clear_kept(band_state& s) {
+    s.items.clear();
+    s.runs.clear();
+    s.set_up = 0;
+    for (auto& a : s.arenas) a->clear();
+}
+
+// Sets up and draws everything kept, in order, and starts over.
+void draw_kept() {
+    band_state& s = bands();
+    set_up_pending(s);
+    const uint32_t start = profiler_tick();
+    long fills = 0;
+    for (const auto& a : s.arenas) {
+        engine_state.statistics.polygons += a->polygons;
+        fills += a->fills;
+    }
+    position from{0, 0};
+    size_t kept = 0;
+    for (size_t r = 0; r < s.runs.size(); ++r) {
+        const walk_run& run = s.runs[r];
+        if (!run.has_caller_work) {
+            kept += run.end_kept - run.first_kept;
+            continue;
+        }
+        for (size_t i = run.first_kept; i < run.end_kept; ++i) {
+            const kept_polygon& k = run.home->kept[i];
+            if (k.kind == kept_kind::bands) {
+                ++kept;
+                continue;
+            }
+            draw_bands(s, from, {r, i - run.first_kept}, kept);
+            draw_on_caller(s, *run.home, k);
+            from = {r, i - run.first_kept + 1};
+            kept = 0;
+        }
+    }
+    draw_bands(s, from, {s.runs.size(), 0}, kept);
+    profiler_add(fill_poly_chunk(), profiler_elapsed(start), fills);
+    clear_kept(s);
 }
 
 }  // namespace
@@ -209,32 +472,41 @@ int software_render_threads() {
     return s.threads;
 }
 
-void raster_bands_begin(const camera* c) {
+void raster_bands_begin(camera* c) {
     band_state& s = bands();
     const int threads = software_render_threads();
     s.keeping = threads > 1 && c && !raster_frame_state().check_spans;
+    s.handing_over = false;
     if (!s.keeping) return;
     s.pool.resize(threads - 1);
+    while (static_cast<int>(s.arenas.size()) < threads + 1) s.arenas.push_back(std::make_unique<arena>());
+    clear_kept(s);
+    s.cam = c;
+    s.zbuffer_state = engine_state.zbuffer_state;
+    s.objects_skipped = engine_state.zbuffer_state == 1;
+    s.start_tick = traversal().start_tick;
+    s.subtree_level = subtree_levels_per_thread;
+    for (int n = 1; n < threads; n *= 2) ++s.subtree_level;
     s.height = c->height;
     const int pitch = std::max(c->buffer_pitch, 1);
     s.row_alignment = 32 / std::gcd(pitch, 32);
+    // The threads set up what fill_polygon_software would be handed, in a mode it draws without a report.
+    s.handing_over = render_backend_current().projected_polygon == fill_polygon_software &&
+                     engine_state.rendering_mode >= 0 && engine_state.rendering_mode <= 4;
 }
 
 bool raster_bands_keep(const fill_bag& bag, bool marked) {
     band_state& s = bands();
     if (!s.keeping) return false;
-    if (!fill_can_wait(bag)) {
-        draw_kept();
-        return false;
+    arena& a = walk_arena(s);
+    keep_in(a, bag, marked);
+    const bool caller_work = a.kept.back().kind != kept_kind::bands;
+    if (!s.runs.empty() && s.runs.back().home == &a && s.runs.back().end_kept + 1 == a.kept.size()) {
+        ++s.runs.back().end_kept;
+        s.runs.back().has_caller_work |= caller_work;
+    } else {
+        s.runs.push_back({s.items.size(), s.items.size(), nullptr, &a, a.kept.size() - 1, a.kept.size(), caller_work});
     }
-    kept_polygon k{bag, marked, s.points.size(), 0, 0};
-    row_range(bag, k.first_row, k.last_row);
-    s.points.insert(s.points.end(), bag.points, bag.points + bag.count);
-    s.camera_points.insert(s.camera_points.end(), bag.camera_points, bag.camera_points + bag.count);
-    s.projected.insert(s.projected.end(), bag.projected, bag.projected + bag.count);
-    s.kept.push_back(k);
-    s.fills += fill_poly_calls(bag);
-    engine_state.statistics.polygons += scannable_fills(bag);
     return true;
 }
 
@@ -243,4 +515,27 @@ void raster_bands_end() {
     if (!s.keeping) return;
     draw_kept();
     s.keeping = false;
+    s.handing_over = false;
+}
+
+bool raster_walk_handing_over() { return bands().handing_over; }
+
+bool raster_walk_hand_over(polygon* p) {
+    band_state& s = bands();
+    if (!s.handing_over) return false;
+    s.items.push_back(p);
+    walk_run* open = s.runs.empty() ? nullptr : &s.runs.back();
+    if (open && !open->home && !open->subtree && open->end_item - open->first_item < run_length) {
+        ++open->end_item;
+    } else {
+        s.runs.push_back({s.items.size() - 1, s.items.size(), nullptr, nullptr, 0, 0, false});
+    }
+    return true;
+}
+
+bool raster_walk_hand_over_subtree(bsp_node* node, int level) {
+    band_state& s = bands();
+    if (!s.handing_over || level < s.subtree_level) return false;
+    s.runs.push_back({s.items.size(), s.items.size(), node, nullptr, 0, 0, false});
+    return true;
 }

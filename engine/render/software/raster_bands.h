@@ -1,19 +1,28 @@
-// Rasterising a frame on several threads: the walk sets up and keeps the frame's polygons in order,
-// then bands of rows draw them, each band every kept polygon clipped to its rows, so the picture
-// is the one a single thread draws.
+// Drawing a frame on several threads. The walk keeps the frame's order of polygons: runs of static
+// polygons are set up (clipped, projected, their fill bags made) by every thread into arenas of their
+// own, the rest by the walk itself; then bands of rows draw them, each band every kept polygon
+// clipped to its rows, so the picture is the one a single thread draws.
 #pragma once
 #include "render/software/fill_bag.h"
 
-// Threads the software renderer rasterises with; 0 gives one per core. Until set, the environment
+// Threads the software renderer draws with; 0 gives one per core. Until set, the environment
 // variable DROVIK_RENDER_THREADS gives the count. With one thread every polygon is drawn as the
 // walk meets it.
 void software_render_set_threads(int count);
 int software_render_threads();
 
 // Starts keeping the frame's polygons when more than one thread draws.
-void raster_bands_begin(const camera* c);
+void raster_bands_begin(camera* c);
 // Keeps a prepared polygon for the bands: false when it is to be drawn now (not keeping, or the
 // polygon cannot wait; then what was kept is drawn first).
 bool raster_bands_keep(const fill_bag& bag, bool marked);
 // Draws what was kept and stops keeping.
 void raster_bands_end();
+// Whether the walk hands the static world's polygons to the threads to set up.
+bool raster_walk_handing_over();
+// Hands a polygon of the static world (not rotated, its texture not animated) to the threads to
+// set up in its place in the order: false when it is to be drawn now.
+bool raster_walk_hand_over(polygon* p);
+// Hands a subtree of the static world's tree, `level` nodes below its root, to the threads to walk
+// and set up in its place in the order: false when it is to be walked now.
+bool raster_walk_hand_over_subtree(bsp_node* node, int level);

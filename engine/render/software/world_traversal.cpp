@@ -26,9 +26,7 @@ vec3 eye_of(const camera* c) { return {c->location[0], c->location[1], c->locati
 
 bool camera_in_front(const bsp_node* node) {
     const traversal_state& t = traversal();
-    plane pl{node->plane[0], node->plane[1], node->plane[2], node->plane[3]};
-    if (t.depth > 0) transform_plane(pl, pl, t.matrix);
-    return plane_value(pl, eye_of(t.cam)) >= 0;
+    return camera_in_front_of(node, t.cam, t.depth > 0 ? &t.matrix : nullptr);
 }
 
 // Budget check every 20th node; the translucent second pass is never cut short.
@@ -36,12 +34,29 @@ bool budget_spent() {
     traversal_state& t = traversal();
     if (t.pass == pass_translucent) return false;
     if (t.budget_exceeded) return true;
-    if (++t.node_counter % nodes_between_clock_reads == 0) {
-        const uint32_t elapsed = plat_tick_ms() - t.start_tick;
-        if (static_cast<int64_t>(elapsed) > engine_state.maximum_render_time) t.budget_exceeded = 1;
-    }
+    if (++t.node_counter % nodes_between_clock_reads == 0 && render_time_spent(t.start_tick)) t.budget_exceeded = 1;
     return t.budget_exceeded != 0;
 }
+
+// The walk of the frame: below the top levels of the static world's tree, the subtrees may go to
+// the threads that set up polygons.
+struct frame_walk {
+    int level;
+    bool enter(bsp_node* node) {
+        if (budget_spent()) return false;
+        node->visible = static_cast<uint8_t>(is_bsp_node_visible(node));
+        return node->visible != 0;
+    }
+    bool in_front(const bsp_node* node) { return camera_in_front(node); }
+    void child(bsp_node* node) {
+        if (node && traversal().depth == 0 && raster_walk_hand_over_subtree(node, level + 1)) return;
+        frame_walk below{level + 1};
+        walk_bsp_node_front_to_back(node, below);
+    }
+    void objects(dynamic_object* list) { draw_dynamic_object_list(list, &dynamic_object::next_in_node); }
+    void attached(object* list) { draw_attached_modules(list); }
+    void polygons(polygon* list) { draw_node_polygons(list); }
+};
 
 void walk(bsp_node* root) {
     if (traversal().back_to_front) {
@@ -233,24 +248,8 @@ int draw_world_card3d(module* root, camera* c, dynamic_object* /*objects*/) {
 }
 
 void draw_bsp_node(bsp_node* node) {
-    if (!node || budget_spent()) return;
-    node->visible = static_cast<uint8_t>(is_bsp_node_visible(node));
-    if (!node->visible) return;
-    if (camera_in_front(node)) {
-        draw_bsp_node(node->front);
-        draw_dynamic_object_list(node->dynamic_objects, &dynamic_object::next_in_node);
-        draw_attached_modules(node->objects);
-        draw_node_polygons(node->polygons);
-        draw_dynamic_object_list(node->dynamic_objects_behind, &dynamic_object::next_in_node);
-        draw_bsp_node(node->back);
-    } else {
-        draw_bsp_node(node->back);
-        draw_dynamic_object_list(node->dynamic_objects_behind, &dynamic_object::next_in_node);
-        draw_attached_modules(node->objects);
-        draw_node_polygons(node->polygons);
-        draw_dynamic_object_list(node->dynamic_objects, &dynamic_object::next_in_node);
-        draw_bsp_node(node->front);
-    }
+    frame_walk top{0};
+    walk_bsp_node_front_to_back(node, top);
 }
 
 void draw_bsp_node_back_to_front(bsp_node* node) {
@@ -277,11 +276,15 @@ void draw_bsp_node_back_to_front(bsp_node* node) {
 int is_bsp_node_visible(bsp_node* node) {
     const traversal_state& t = traversal();
     if (t.pass == pass_translucent) return node->visible;
-    if (node->box[0] > node->box[3]) return 1;
+    return bsp_node_box_visible(node, t.cam, t.depth > 0 ? &t.matrix : nullptr) ? 1 : 0;
+}
+
+bool bsp_node_box_visible(const bsp_node* node, const camera* c, const mat4* nested) {
+    if (node->box[0] > node->box[3]) return true;
     vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
         corners[i] = {node->box[(i & 1) ? 3 : 0], node->box[(i & 2) ? 4 : 1], node->box[(i & 4) ? 5 : 2]};
-        if (t.depth > 0) mul_vec_mat3(corners[i], corners[i], t.matrix);
+        if (nested) mul_vec_mat3(corners[i], corners[i], *nested);
     }
     auto all_behind = [&](const plane& pl, bool on_counts) {
         for (const vec3& corner : corners) {
@@ -290,12 +293,23 @@ int is_bsp_node_visible(bsp_node* node) {
         }
         return true;
     };
-    for (const plane& side : t.cam->frustum_world) {
-        if (all_behind(side, true)) return 0;
+    for (const plane& side : c->frustum_world) {
+        if (all_behind(side, true)) return false;
     }
-    const vec3 back{t.cam->matrix.m[0][0], t.cam->matrix.m[0][1], t.cam->matrix.m[0][2]};
-    const plane far_plane{back.x, back.y, back.z, node->visibility_distance - vec_dot(back, eye_of(t.cam))};
-    return all_behind(far_plane, false) ? 0 : 1;
+    const vec3 back{c->matrix.m[0][0], c->matrix.m[0][1], c->matrix.m[0][2]};
+    const plane far_plane{back.x, back.y, back.z, node->visibility_distance - vec_dot(back, eye_of(c))};
+    return !all_behind(far_plane, false);
+}
+
+bool camera_in_front_of(const bsp_node* node, const camera* c, const mat4* nested) {
+    plane pl{node->plane[0], node->plane[1], node->plane[2], node->plane[3]};
+    if (nested) transform_plane(pl, pl, *nested);
+    return plane_value(pl, eye_of(c)) >= 0;
+}
+
+bool render_time_spent(uint32_t start_tick) {
+    const uint32_t elapsed = plat_tick_ms() - start_tick;
+    return static_cast<int64_t>(elapsed) > engine_state.maximum_render_time;
 }
 
 void draw_node_polygons(polygon* list) {

@@ -16,6 +16,12 @@ inline constexpr int pass_everything = 3;
 inline constexpr int pass_collect = 1;
 inline constexpr int pass_translucent = 2;
 
+// Work space of one thread's polygon set-up, kept between polygons.
+struct polygon_workspace {
+    std::vector<clip_point> points, scratch, camera_points;
+    std::vector<projected_point> projected;
+};
+
 struct translucent_polygon {
     polygon* p;
     dynamic_object* object;  // nullptr for the static world
@@ -34,9 +40,8 @@ struct traversal_state {
     uint32_t start_tick;
     int node_counter;
     int budget_exceeded;
-    // Work space of the polygon set-up, kept between polygons.
-    std::vector<clip_point> points, scratch, camera_points;
-    std::vector<projected_point> projected;
+    polygon_workspace work;  // the walk's polygon set-up
+    std::vector<polygon*> patches;
 };
 
 traversal_state& traversal();
@@ -46,6 +51,26 @@ int draw_world(draw_buffer* buffer, module* root, camera* c, dynamic_object* obj
 int draw_world_software(draw_buffer* buffer, module* root, camera* c, dynamic_object* objects);
 int draw_world_card3d(module* root, camera* c, dynamic_object* objects);
 void draw_bsp_node(bsp_node* node);
+// The front-to-back order of a node's parts: the near child, the near side's objects, the attached
+// modules, the polygons, the far side's objects, the far child. `v` says whether to enter a node
+// (and marks it), on which side the camera is, and takes each part.
+template <class V>
+void walk_bsp_node_front_to_back(bsp_node* node, V& v) {
+    if (!node || !v.enter(node)) return;
+    const bool front = v.in_front(node);
+    v.child(front ? node->front : node->back);
+    v.objects(front ? node->dynamic_objects : node->dynamic_objects_behind);
+    v.attached(node->objects);
+    v.polygons(node->polygons);
+    v.objects(front ? node->dynamic_objects_behind : node->dynamic_objects);
+    v.child(front ? node->back : node->front);
+}
+// A node's box seen by the camera, and the camera on the front side of its plane (or on it), with
+// the node's module placed by `nested` (nullptr: the static world).
+bool bsp_node_box_visible(const bsp_node* node, const camera* c, const mat4* nested);
+bool camera_in_front_of(const bsp_node* node, const camera* c, const mat4* nested);
+// Whether the frame's time budget is spent since the tick the walk started.
+bool render_time_spent(uint32_t start_tick);
 void draw_bsp_node_back_to_front(bsp_node* node);
 int is_bsp_node_visible(bsp_node* node);
 void draw_node_polygons(polygon* list);

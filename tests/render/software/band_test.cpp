@@ -1,5 +1,6 @@
 // Rasterising by bands of rows on several threads: every drawer and mode gives the frame and the
 // counters one thread gives, bit for bit.
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -70,8 +71,8 @@ protected:
         return p;
     }
 
-    // Overlapping walls and floors at many depths, solid, textured, transparent and shaded per
-    // vertex, and a dynamic object among them.
+    // Overlapping walls and floors at many depths, solid, textured, transparent, shaded per vertex
+    // and turned to face the eye, and a dynamic object among them.
     void build_world() {
         bitmap_texture* plain = texture("plain", -1);
         bitmap_texture* holes = texture("holes", 3);
@@ -86,6 +87,10 @@ protected:
                                  {x - lean, y - s, z - s, 0, 3}, {x, y - s, z + s, 0, 0}};
             polygon* p = quad(c, i % 4 == 1, 40 + i * 3, 200 - i * 2, 90);
             if (i % 5 != 4) polygon_set_bitmap_fill(p, i % 5 == 2 ? holes : plain);
+            if (i % 7 == 3) {
+                p->rotated = 1;
+                turned_.push_back({p, {p->plane[0], p->plane[1], p->plane[2], p->plane[3]}});
+            }
             put(main_->root, p);
         }
         finish_tree();
@@ -112,6 +117,8 @@ protected:
     // A frame over a sky of rows of their own colour, and what it counted.
     frame render(int threads) {
         software_render_set_threads(threads);
+        // A turned polygon is turned from where the last frame left its plane: every frame starts alike.
+        for (const turned& t : turned_) std::copy(t.plane, t.plane + 4, t.p->plane);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) pixels()[y * width + x] = static_cast<uint16_t>(0x1000 + y * 37 + x / 16);
         }
@@ -126,6 +133,11 @@ protected:
         return f;
     }
 
+    struct turned {
+        polygon* p;
+        double plane[4];
+    };
+    std::vector<turned> turned_;
     int saved_threads_ = 1;
 };
 

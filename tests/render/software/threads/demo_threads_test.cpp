@@ -1,5 +1,6 @@
-// The demo world drawn through the interface on one thread and on four: the same frames, bit for
-// bit, from the cab, across the scenery, with the z-buffer, fog and the wire-frame marks.
+// The demo world drawn through the interface on one thread and on 2, 3 and 8, its walk and set-up
+// shared by the threads: the same frames, bit for bit, from the cab, across the scenery, with the
+// z-buffer, fog, the wire-frame marks, and without the z-buffer (objects drawn in the walk).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,7 +76,7 @@ protected:
     DROVIK_WINDOW window_ = nullptr;
 };
 
-TEST_F(DemoWorldThreads, FourThreadsDrawTheFramesOfOne) {
+TEST_F(DemoWorldThreads, EveryThreadCountDrawsTheFramesOfOne) {
     struct setting {
         const char* name;
         std::function<void()> apply;
@@ -88,6 +89,7 @@ TEST_F(DemoWorldThreads, FourThreadsDrawTheFramesOfOne) {
              Drovik_engine_set_atmospheric_effect_intensity(3);
          }},
         {"span-end marks", [] { Drovik_engine_toggle_wire_frame_flag(); }},
+        {"no z-buffer", [] { Drovik_engine_use_zbuffer(0); }},
     };
     for (const setting& s : settings) {
         s.apply();
@@ -95,7 +97,7 @@ TEST_F(DemoWorldThreads, FourThreadsDrawTheFramesOfOne) {
             view(0, 75000, 150, head);
             const std::vector<uint16_t> one = render(1);
             EXPECT_GT(std::set<uint16_t>(one.begin(), one.end()).size(), 8u) << s.name << " " << head;
-            EXPECT_EQ(render(4), one) << s.name << " " << head;
+            for (int threads : {2, 3, 8}) EXPECT_EQ(render(threads), one) << s.name << " " << head << " " << threads;
         }
     }
 }
