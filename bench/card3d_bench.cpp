@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_clock.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/strings.h"
@@ -49,21 +49,9 @@ constexpr int path_frames = 120;
 constexpr int checksum_every = 15;
 constexpr int thread_counts[] = {1, 2, 4, 8};
 
-double process_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-double wall_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 uint64_t fold(uint64_t hash, const uint16_t* pixels, int pitch) {
     for (int y = 0; y < frame_height; ++y) {
-        for (int x = 0; x < frame_width; ++x) hash = (hash ^ pixels[y * pitch + x]) * 1099511628211ull;
+        for (int x = 0; x < frame_width; ++x) hash = checksum_add(hash, pixels[y * pitch + x]);
     }
     return hash;
 }
@@ -190,7 +178,7 @@ public:
 
     // FNV-1a over the frames of every checksum_every-th step of the path, drawn by each.
     uint64_t software_checksum() {
-        uint64_t hash = 14695981039346656037ull;
+        uint64_t hash = checksum_start;
         for (int n = 0; n < path_frames; n += checksum_every) {
             software_frame(n);
             hash = fold(hash, static_cast<const uint16_t*>(buffer_.cells), get_buffer_width(&buffer_));
@@ -199,7 +187,7 @@ public:
     }
 
     uint64_t card_checksum() {
-        uint64_t hash = 14695981039346656037ull;
+        uint64_t hash = checksum_start;
         for (int n = 0; n < path_frames; n += checksum_every) {
             card_frame(n);
             const std::vector<uint16_t> frame = plat_window_frame(window_);

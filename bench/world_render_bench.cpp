@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../demo/demo_world.h"
 #include "../demo/demo_world_bitmaps.h"
+#include "bench_clock.h"
 #include "box_town.h"
 #include "drovik.h"
 #include "platform/window.h"
@@ -52,25 +52,13 @@ void place(DROVIK_HANDLE camera, const view& v, int step) {
     Drovik_camera_point_at(camera, v.target[0], v.target[1], v.target[2]);
 }
 
-double process_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-double wall_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 // FNV-1a over the frames of every step of the view.
 uint64_t frames_checksum(plat_window* window, DROVIK_HANDLE camera, const view& v) {
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = checksum_start;
     for (int step = 0; step < view_steps; ++step) {
         place(camera, v, step);
         Drovik_engine_render(window, camera);
-        for (uint16_t pixel : plat_window_frame(window)) hash = (hash ^ pixel) * 1099511628211ull;
+        for (uint16_t pixel : plat_window_frame(window)) hash = checksum_add(hash, pixel);
     }
     return hash;
 }

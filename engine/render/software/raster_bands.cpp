@@ -162,7 +162,6 @@ struct band_state {
     int row_alignment = 1;
     std::vector<polygon*> items;  // handed-over polygons in the walk's order
     std::vector<walk_run> runs;
-    size_t set_up = 0;  // runs whose kept polygons are complete
     // One arena per thread that sets up, then the walk's own.
     std::vector<std::unique_ptr<arena>> arenas;
     polygon_workspace redo_work;
@@ -295,42 +294,46 @@ void set_up_run(band_state& s, arena& a, walk_run& run) {
     for (size_t i = run.first_kept; i < run.end_kept; ++i) run.has_caller_work |= a.kept[i].kind != kept_kind::bands;
 }
 
-// Sets up the handed-over runs not yet set up, on as many threads as they are worth (a subtree
-// counts as a run of polygons).
-void set_up_pending(band_state& s) {
+// Sets up the handed-over runs, on as many threads as they are worth (a subtree counts as a run
+// of polygons).
+void set_up_handed_over(band_state& s) {
     size_t items = 0;
-    for (size_t r = s.set_up; r < s.runs.size(); ++r) {
+    for (size_t r = 0; r < s.runs.size(); ++r) {
         const walk_run& run = s.runs[r];
         if (!run.home) items += run.subtree ? run_length : run.end_item - run.first_item;
     }
-    if (items > 0) {
-        s.budget_exceeded.store(traversal().budget_exceeded != 0, std::memory_order_relaxed);
-        const int chunk = draw_polygon_chunk();
-        std::atomic<size_t> next{s.set_up};
-        auto job = [&](int who) {
-            arena& a = *s.arenas[who];
-            const uint32_t start = chunk >= 0 ? profiler_tick() : 0;
-            long handled = 0;
-            for (size_t r = next.fetch_add(1); r < s.runs.size(); r = next.fetch_add(1)) {
-                walk_run& run = s.runs[r];
-                if (run.home) continue;
-                set_up_run(s, a, run);
-                handled += static_cast<long>(run.end_kept - run.first_kept);
-            }
-            if (chunk >= 0) profiler_add(chunk, profiler_elapsed(start), handled);
-        };
-        s.pool.run(job, threads_worth(items, items_per_thread, s.threads) - 1);
-        if (s.budget_exceeded.load(std::memory_order_relaxed)) traversal().budget_exceeded = 1;
-    }
-    s.set_up = s.runs.size();
+    if (items == 0) return;
+    s.budget_exceeded.store(traversal().budget_exceeded != 0, std::memory_order_relaxed);
+    const int chunk = draw_polygon_chunk();
+    std::atomic<size_t> next{0};
+    auto job = [&](int who) {
+        arena& a = *s.arenas[who];
+        const uint32_t start = chunk >= 0 ? profiler_tick() : 0;
+        long handled = 0;
+        for (size_t r = next.fetch_add(1); r < s.runs.size(); r = next.fetch_add(1)) {
+            walk_run& run = s.runs[r];
+            if (run.home) continue;
+            set_up_run(s, a, run);
+            handled += static_cast<long>(run.end_kept - run.first_kept);
+        }
+        if (chunk >= 0) profiler_add(chunk, profiler_elapsed(start), handled);
+    };
+    s.pool.run(job, threads_worth(items, items_per_thread, s.threads) - 1);
+    if (s.budget_exceeded.load(std::memory_order_relaxed)) traversal().budget_exceeded = 1;
 }
 
-void draw_kept_polygon(const arena& a, const kept_polygon& k, raster_band& band) {
+// A kept polygon's bag on its points in its arena.
+fill_bag kept_bag(const arena& a, const kept_polygon& k) {
     fill_bag bag = k.bag;
     bag.points = &a.points[k.first_point];
     bag.camera_points = &a.camera_points[k.first_point];
     bag.projected = &a.projected[k.first_point];
     bag.poly = nullptr;
+    return bag;
+}
+
+void draw_kept_polygon(const arena& a, const kept_polygon& k, raster_band& band) {
+    fill_bag bag = kept_bag(a, k);
     bag.band = &band;
     fill_prepared_polygon(bag, k.marked);
 }
@@ -393,11 +396,7 @@ void draw_on_caller(band_state& s, const arena& a, const kept_polygon& k) {
     s.handing_over = false;
     switch (k.kind) {
         case kept_kind::fill_on_caller: {
-            fill_bag bag = k.bag;
-            bag.points = &a.points[k.first_point];
-            bag.camera_points = &a.camera_points[k.first_point];
-            bag.projected = &a.projected[k.first_point];
-            bag.poly = nullptr;
+            fill_bag bag = kept_bag(a, k);
             fill_prepared_polygon(bag, k.marked);
             break;
         }
@@ -419,14 +418,13 @@ void draw_on_caller(band_state& s, const arena& a, const kept_polygon& k) {
 void clear_kept(band_state& s) {
     s.items.clear();
     s.runs.clear();
-    s.set_up = 0;
     for (auto& a : s.arenas) a->clear();
 }
 
 // Sets up and draws everything kept, in order, and starts over.
 void draw_kept() {
     band_state& s = bands();
-    set_up_pending(s);
+    set_up_handed_over(s);
     const uint32_t start = profiler_tick();
     long fills = 0;
     for (const auto& a : s.arenas) {
