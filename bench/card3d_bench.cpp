@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -270,13 +271,16 @@ int run_every_count(const char* self, const std::string& out) {
         result r;
         bool found = false;
         while (std::fgets(line, sizeof line, run)) {
-            if (std::sscanf(line, result_format, &r.threads, &r.software_fps, &r.software_cores, &r.software_checksum,
-                            &r.card_fps, &r.card_cores, &r.card_checksum) == 7) {
+            // The result may follow the console's colour codes on its line.
+            const char* at = std::strstr(line, "result ");
+            if (at && std::sscanf(at, result_format, &r.threads, &r.software_fps, &r.software_cores,
+                                  &r.software_checksum, &r.card_fps, &r.card_cores, &r.card_checksum) == 7) {
                 found = true;
             } else {
                 std::fputs(line, stdout);
             }
         }
+        std::fflush(stdout);
         if (pclose(run) != 0 || !found) {
             std::fprintf(stderr, "card3d_bench: the run with %d threads failed\n", threads);
             return 1;

@@ -3,6 +3,7 @@
 #include "render/software/polygon_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -105,41 +106,45 @@ double vertex_shade(const clip_point& camera_point, double light_diminution, int
     return level;
 }
 
-bool mask_bit(const uint32_t* mask, int64_t bit) { return (mask[bit >> 5] >> (bit & 31)) & 1; }
+// The bits of one coverage word from bit `from` to bit `to` (0..31) of it.
+uint32_t word_bits(int from, int to) { return (0xFFFFFFFFu >> (31 - to)) & (0xFFFFFFFFu << from); }
 
-// Skips covered pixels at both ends, whole covered words at a time; counts them as hidden.
+// Skips covered pixels at both ends, a word at a time; first > last when every pixel is covered.
 void trim_covered(const uint32_t* mask, int64_t& first, int64_t& last) {
-    while (first <= last && mask_bit(mask, first)) {
-        if ((first & 31) == 0 && first + 31 <= last && mask[first >> 5] == 0xFFFFFFFFu) {
-            first += 32;
-        } else {
-            ++first;
-        }
+    while (first <= last) {
+        const int bit = static_cast<int>(first & 31);
+        const int covered = std::countr_one(mask[first >> 5] >> bit);
+        first += covered;
+        if (covered < 32 - bit) break;
     }
-    while (last >= first && mask_bit(mask, last)) {
-        if ((last & 31) == 31 && last - 31 >= first && mask[last >> 5] == 0xFFFFFFFFu) {
-            last -= 32;
-        } else {
-            --last;
-        }
+    if (first > last) {
+        first = last + 1;
+        return;
+    }
+    // The pixel at `first` is free, so this stops at or above it.
+    for (;;) {
+        const int bit = static_cast<int>(last & 31);
+        const int covered = std::countl_one(mask[last >> 5] << (31 - bit));
+        last -= covered;
+        if (covered <= bit) break;
     }
 }
 
 bool run_is_free(const uint32_t* mask, int64_t first, int64_t last) {
-    for (int64_t bit = first; bit <= last;) {
-        if ((bit & 31) == 0 && bit + 31 <= last) {
-            if (mask[bit >> 5]) return false;
-            bit += 32;
-        } else {
-            if (mask_bit(mask, bit)) return false;
-            ++bit;
-        }
+    for (int64_t word = first >> 5; word <= last >> 5; ++word) {
+        const int from = word == first >> 5 ? static_cast<int>(first & 31) : 0;
+        const int to = word == last >> 5 ? static_cast<int>(last & 31) : 31;
+        if (mask[word] & word_bits(from, to)) return false;
     }
     return true;
 }
 
 void set_run(uint32_t* mask, int64_t first, int64_t last) {
-    for (int64_t bit = first; bit <= last; ++bit) mask[bit >> 5] |= 1u << (bit & 31);
+    for (int64_t word = first >> 5; word <= last >> 5; ++word) {
+        const int from = word == first >> 5 ? static_cast<int>(first & 31) : 0;
+        const int to = word == last >> 5 ? static_cast<int>(last & 31) : 31;
+        mask[word] |= word_bits(from, to);
+    }
 }
 
 frame_statistics& statistics_of(const fill_bag& bag) {
@@ -175,20 +180,26 @@ void scan_convert(const projected_point* pr, int count, fill_bag& bag) {
     // lower end; `walked` bounds it to one lap.
     struct chain {
         int from, to, direction, walked;
+        bool sloped;  // slope is the current edge's
+        double slope;
     };
-    chain right{top, (top + 1) % count, 1, 1};
-    chain left{top, (top + count - 1) % count, -1, 1};
+    chain right{top, (top + 1) % count, 1, 1, false, 0};
+    chain left{top, (top + count - 1) % count, -1, 1, false, 0};
     auto edge_x = [&](chain& ch, double y) {
         while (pr[ch.to].y >= y && ch.walked < count) {
             ch.from = ch.to;
             ch.to = (ch.to + ch.direction + count) % count;
             ++ch.walked;
+            ch.sloped = false;
         }
         const projected_point& a = pr[ch.from];
-        const projected_point& b = pr[ch.to];
-        const double dy = b.y - a.y;
-        const double slope = std::fabs(dy) <= 1e-150 ? 0 : (b.x - a.x) / dy;
-        return a.x + (y - a.y) * slope;
+        if (!ch.sloped) {
+            const projected_point& b = pr[ch.to];
+            const double dy = b.y - a.y;
+            ch.slope = std::fabs(dy) <= 1e-150 ? 0 : (b.x - a.x) / dy;
+            ch.sloped = true;
+        }
+        return a.x + (y - a.y) * ch.slope;
     };
     // Rows and span ends are kept a pixel around the picture, so far-off points cost nothing.
     const double picture_top = bag.middle_y + 0.5;

@@ -6,10 +6,11 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <numeric>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -94,7 +95,7 @@ struct position {
     size_t run, offset;
 };
 
-// Worker threads that wait for a job; each run wakes as many as asked, the caller taking part.
+// Worker threads that wait for a job; each run gives it to as many as asked, the caller taking part.
 class band_pool {
 public:
     ~band_pool() { resize(0); }
@@ -103,14 +104,16 @@ public:
 
     void resize(int workers) {
         if (workers == this->workers()) return;
-        stop_.store(true, std::memory_order_relaxed);
-        for (auto& wake : wakes_) wake->release();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            stop_ = true;
+        }
+        start_.notify_all();
         for (std::thread& t : threads_) t.join();
         threads_.clear();
-        wakes_.clear();
-        stop_.store(false, std::memory_order_relaxed);
-        for (int i = 0; i < workers; ++i) wakes_.push_back(std::make_unique<std::binary_semaphore>(0));
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { serve(i + 1); });
+        stop_ = false;
+        // A worker starts from the current job, so a job given before it first waits is not missed.
+        for (int i = 1; i <= workers; ++i) threads_.emplace_back([this, i, seen = generation_] { serve(i, seen); });
     }
 
     // Runs job(who) on the caller (who 0) and on workers 1..helpers, and waits for all of them.
@@ -118,34 +121,49 @@ public:
     void run(F& job, int helpers) {
         helpers = std::clamp(helpers, 0, workers());
         if (helpers > 0) {
-            job_ = static_cast<void*>(&job);
-            call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
-            pending_.store(helpers, std::memory_order_relaxed);
-            for (int i = 0; i < helpers; ++i) wakes_[i]->release();
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                job_ = static_cast<void*>(&job);
+                call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
+                helpers_ = helpers;
+                pending_ = helpers;
+                ++generation_;
+            }
+            start_.notify_all();
         }
         job(0);
-        for (int left = pending_.load(std::memory_order_acquire); left != 0;
-             left = pending_.load(std::memory_order_acquire)) {
-            pending_.wait(left, std::memory_order_acquire);
-        }
+        if (helpers == 0) return;
+        std::unique_lock<std::mutex> guard(lock_);
+        done_.wait(guard, [this] { return pending_ == 0; });
+        job_ = nullptr;
     }
 
 private:
-    void serve(int who) {
+    void serve(int who, uint64_t seen) {
+        std::unique_lock<std::mutex> guard(lock_);
         for (;;) {
-            wakes_[who - 1]->acquire();
-            if (stop_.load(std::memory_order_relaxed)) return;
-            call_(job_, who);
-            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+            start_.wait(guard, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (who > helpers_) continue;
+            void* job = job_;
+            void (*call)(void*, int) = call_;
+            guard.unlock();
+            call(job, who);
+            guard.lock();
+            if (--pending_ == 0) done_.notify_one();
         }
     }
 
     std::vector<std::thread> threads_;
-    std::vector<std::unique_ptr<std::binary_semaphore>> wakes_;
+    std::mutex lock_;
+    std::condition_variable start_, done_;
     void* job_ = nullptr;
     void (*call_)(void*, int) = nullptr;
-    std::atomic<int> pending_{0};
-    std::atomic<bool> stop_{false};
+    int helpers_ = 0;
+    int pending_ = 0;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
 };
 
 struct band_state {
