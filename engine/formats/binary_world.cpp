@@ -729,6 +729,7 @@ int build_world(const bf_world& w, const bf_polygon_links& links, const polygon_
     set_log_window_caption(bf_world_texts::caption_polygons);
     const std::vector<uint32_t> next_listed = listed_successors(links);
     fill_polygons({w, groups, animations, polys, next_listed, polygon_reserve_serial_ids(polys.size())}, source);
+    polygon_family_link_back(polys);
     // The fill linked the new polygons to each other; the first joins the end of each list.
     polygon* first = nullptr;
     if (!polys.empty()) first = links.patch_kind[0] == 0 ? polys[0] : polygon_at(polys, next_listed[0]);
@@ -1626,12 +1627,15 @@ private:
             modules.push_back(m);
         }
         if (modules.empty()) return;
+        std::vector<polygon*> copies;
         for (auto& [original, copy] : pairs) {
             const auto head = copy_of.find(original->family_head);
             const auto next = copy_of.find(original->family_next);
             copy->family_head = head == copy_of.end() ? nullptr : head->second;
             copy->family_next = next == copy_of.end() ? nullptr : next->second;
+            copies.push_back(copy);
         }
+        polygon_family_link_back(copies);
         // Only the modules holding copies are built: they are chained on their own for the call.
         // The edited world's cache file describes the viewer tree of that file, not this one.
         std::vector<module*> next_links;

@@ -106,6 +106,9 @@ int list_remove(polygon** list, polygon* p, polygon* polygon::*link) {
     return -1;
 }
 
+// The last piece of the family `head` leads: the head links back to it.
+polygon* family_last(polygon* head) { return head->family_previous ? head->family_previous : head; }
+
 void release_polygon(polygon* p) {
     light_forget_entity(p);
     world_links_entity_freed(p);
@@ -303,10 +306,12 @@ int polygon_world_order_push(polygon** list, polygon* p) {
 
 int polygon_family_append(polygon* head, polygon* p) {
     if (!head || !p || p->point_count < 3) return -1;
-    polygon* last = head;
-    while (last->family_next) last = last->family_next;
-    if (last != p) last->family_next = p;
+    if (p == head) return 0;
+    polygon* last = family_last(head);
+    last->family_next = p;
+    p->family_previous = last;
     p->family_next = nullptr;
+    head->family_previous = p;
     return 0;
 }
 
@@ -331,7 +336,42 @@ int polygon_world_list_remove(polygon** list, polygon* p) {
 }
 
 int polygon_family_remove(polygon** head, polygon* p) {
-    return list_remove(head, p, &polygon::family_next);
+    if (!head || !*head || !p) return -1;
+    polygon* first = *head;
+    polygon* last = family_last(first);
+    polygon* after = p->family_next;
+    if (p == first) {
+        if (after) after->family_previous = last == after ? nullptr : last;
+        *head = after;
+    } else {
+        polygon* before = p->family_previous;
+        if (p->family_head != first || !before || before->family_next != p) return -1;
+        before->family_next = after;
+        if (after) after->family_previous = before;
+        else first->family_previous = before == first ? nullptr : before;
+    }
+    p->family_next = nullptr;
+    p->family_previous = nullptr;
+    return 0;
+}
+
+void polygon_family_link_back(const std::vector<polygon*>& polygons) {
+    for (polygon* p : polygons) {
+        if (p->family_next) p->family_next->family_previous = p;
+    }
+    for (polygon* p : polygons) {
+        if (p->family_previous) continue;
+        if (!p->family_next) {
+            if (p->family_head != p) p->family_head = nullptr;
+            continue;
+        }
+        polygon* last = p;
+        for (polygon* m = p; m; m = m->family_next) {
+            m->family_head = p;
+            last = m;
+        }
+        p->family_previous = last;
+    }
 }
 
 polygon* polygon_find_by_name(const char* name) {
@@ -594,6 +634,7 @@ void polygon_copy_attributes(polygon* target, const polygon* source) {
     target->next_in_world_order = nullptr;
     target->next_patch = nullptr;
     target->previous_patch = nullptr;
+    target->family_previous = nullptr;
     engine_free(old_name);
     engine_free(old_bitmap);
     target->name = copy_string(source->name);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "world/records.h"
@@ -44,12 +45,20 @@ void init_reserved_poly(polygon* p, int points, int32_t serial_id);
 int polygon_list_add(polygon** list, polygon* p);
 int polygon_list_add_by_bitmap(polygon** list, polygon* p);
 int polygon_world_order_push(polygon** list, polygon* p);
+// The split family of `head`, a family's first piece, or a piece of no family yet, which becomes
+// its head: `p` joins its end. The family is linked both ways, so this takes constant time.
 int polygon_family_append(polygon* head, polygon* p);
 int polygon_list_count(const polygon* list);
 polygon* polygon_list_pop(polygon** list);
 int polygon_list_remove(polygon** list, polygon* p);
 int polygon_world_list_remove(polygon** list, polygon* p);
+// Unlinks `p` from the family `*head` leads, in constant time; when `p` leads it, the next piece
+// becomes `*head` (the pieces' family heads are the caller's).
 int polygon_family_remove(polygon** head, polygon* p);
+// Links back the families a reader linked forward through family next among `polygons`: each
+// chain's first piece becomes every member's family head, and a piece of no chain whose family
+// head is another polygon leaves that family.
+void polygon_family_link_back(const std::vector<polygon*>& polygons);
 polygon* polygon_find_by_name(const char* name);
 
 // Six doubles: x, y, z, bitmap x, bitmap y, brightness.

@@ -717,14 +717,12 @@ int split_polygon(polygon* source, const plane& pl, polygon** front_out, polygon
     back->family_head = front->family_head;
     if (polygon_family_append(head, back) != 0) report("split_polygon: add_polygon_family_list() failed2\n");
     if (source->family_head) {
+        polygon_family_remove(&head, source);
         if (source->family_head == source) {
-            polygon* new_head = source->family_next;
-            for (polygon* member = new_head; member; member = member->family_next) {
+            for (polygon* member = head; member; member = member->family_next) {
                 if (member->family_head != source) report("split_polygon: internal error\n");
-                member->family_head = new_head;
+                member->family_head = head;
             }
-        } else {
-            polygon_family_remove(&head, source);
         }
         source->family_head = nullptr;
         source->family_next = nullptr;

@@ -78,6 +78,7 @@ struct polygon {
     dynamic_object* owner;
     polygon* family_head;
     polygon* family_next;
+    polygon* family_previous;  // the piece before; for the head, the last piece of its family
     polygon* next_patch;
     polygon* previous_patch;
     int32_t ancestor_id;

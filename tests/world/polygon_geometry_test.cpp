@@ -76,6 +76,73 @@ TEST_F(PolygonGeometry, SplittingInterpolatesTheCrossingPoints) {
     for (polygon* x : {p, front, back, front2, back2}) free_polygon(x);
 }
 
+// Pieces of a strip 8 long cut across: the family keeps its pieces in the order they were made,
+// whether the cut piece led the family, stood inside it or ended it.
+TEST_F(PolygonGeometry, SplitFamiliesKeepTheOrderOfTheirPieces) {
+    polygon* strip = make({{0, 0, 0}, {0, 1, 0}, {8, 1, 0}, {8, 0, 0}});
+    std::vector<polygon*> made = {strip};
+    auto cut = [&](polygon* p, double x) {
+        polygon *front = nullptr, *back = nullptr;
+        EXPECT_EQ(split_polygon(p, {1, 0, 0, -x}, &front, &back), 0);
+        made.push_back(front);
+        made.push_back(back);
+        EXPECT_EQ(p->family_head, nullptr);
+        EXPECT_EQ(p->family_next, nullptr);
+        return std::pair{front, back};
+    };
+    auto [right, left] = cut(strip, 4);              // the whole strip
+    auto [mid_left, far_left] = cut(left, 2);        // the last piece
+    auto [far_right, mid_right] = cut(right, 6);     // the first piece
+    auto [inner, outer] = cut(far_left, 1);          // a piece inside
+    (void)mid_left, (void)far_right, (void)mid_right, (void)inner, (void)outer;
+    std::vector<double> starts;
+    polygon* head = made.back()->family_head;
+    for (polygon* m = head; m; m = m->family_next) {
+        EXPECT_EQ(m->family_head, head);
+        polygon_calculate_bounding_box(m, 0);
+        starts.push_back(m->box[0]);
+    }
+    EXPECT_EQ(starts, (std::vector<double>{2, 6, 4, 1, 0}));
+    // A piece cut after the others keeps joining the end.
+    auto [last_right, last_left] = cut(head, 3);
+    starts.clear();
+    for (polygon* m = last_right->family_head; m; m = m->family_next) {
+        polygon_calculate_bounding_box(m, 0);
+        starts.push_back(m->box[0]);
+    }
+    EXPECT_EQ(starts, (std::vector<double>{6, 4, 1, 0, 3, 2}));
+    (void)last_left;
+    for (polygon* p : made) free_polygon(p);
+}
+
+// A family as a file gives it, linked forward only and with stray heads, is linked back: its
+// first piece leads every member, a piece of no chain with another head leaves, and cutting a
+// member then keeps the order.
+TEST_F(PolygonGeometry, FamiliesLinkedForwardAreLinkedBack) {
+    std::vector<polygon*> pieces;
+    for (int i = 0; i < 5; ++i) {
+        pieces.push_back(make({{double(i), 0, 0}, {double(i), 1, 0}, {i + 1.0, 1, 0}, {i + 1.0, 0, 0}}));
+    }
+    pieces[0]->family_next = pieces[1];
+    pieces[1]->family_next = pieces[2];
+    pieces[0]->family_head = pieces[2];
+    pieces[2]->family_head = pieces[4];
+    pieces[3]->family_head = pieces[0];
+    pieces[4]->family_head = pieces[4];
+    polygon_family_link_back(pieces);
+    for (int i : {0, 1, 2}) EXPECT_EQ(pieces[size_t(i)]->family_head, pieces[0]);
+    EXPECT_EQ(pieces[3]->family_head, nullptr);
+    EXPECT_EQ(pieces[4]->family_head, pieces[4]) << "a piece alone leads its own family";
+    polygon *front = nullptr, *back = nullptr;
+    ASSERT_EQ(split_polygon(pieces[1], {1, 0, 0, -1.5}, &front, &back), 0);
+    std::vector<polygon*> order;
+    for (polygon* m = pieces[0]; m; m = m->family_next) order.push_back(m);
+    EXPECT_EQ(order, (std::vector<polygon*>{pieces[0], pieces[2], front, back}));
+    for (polygon* p : pieces) free_polygon(p);
+    free_polygon(front);
+    free_polygon(back);
+}
+
 TEST_F(PolygonGeometry, RedundantPointsAreRemovedDownToATriangle) {
     polygon* p = make({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {1, 0, 0}});
     int count = 0;
