@@ -1,6 +1,8 @@
 // An editor world with an empty MAIN module for the polygon and group tests, and polygons made
 // through the exports and put on the MAIN root list.
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -88,6 +90,32 @@ protected:
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, row.check_name);
         EXPECT_EQ(boxes[0].text, "Fatal, got a different kind of handle\nCheck if you accidantlly gave the wrong handle !");
+    }
+
+    // Polygons, points and a checksum of every point's position and bitmap cords, to a millionth,
+    // over the group's polygons (NULL: the world's) in world order.
+    struct digest {
+        int polygons = 0;
+        int points = 0;
+        uint64_t checksum = 14695981039346656037ull;
+        bool operator==(const digest&) const = default;
+    };
+    static digest digest_of(DROVIK_HANDLE group_handle) {
+        digest d;
+        for (DROVIK_HANDLE p = Drovik_group_get_first_polygon(group_handle); p;
+             p = Drovik_group_get_next_polygon(group_handle, p)) {
+            d.polygons++;
+            for (DROVIK_HANDLE pt = Drovik_polygon_get_first_point(p); pt; pt = Drovik_point_get_next_point(pt)) {
+                d.points++;
+                double values[5];
+                Drovik_point_get_xyz(pt, values);
+                Drovik_point_get_bitmap_xy(pt, values + 3);
+                for (double v : values) {
+                    d.checksum = (d.checksum ^ static_cast<uint64_t>(std::llround(v * 1e6))) * 1099511628211ull;
+                }
+            }
+        }
+        return d;
     }
 
     static vec3 point_at(DROVIK_HANDLE polygon_handle, int n) {

@@ -121,6 +121,29 @@ TEST_F(Terrain, GreyMapGivesATexturedTerrainGroupAndLeavesNoFile) {
     EXPECT_EQ(files_in(maps_), std::set<std::string>{"hills.bmp"});
 }
 
+uint8_t terraces(int x, int y) { return static_cast<uint8_t>(32 * ((x + 2 * y) / 5 % 8)); }
+
+// The whole build (grid, joins, wrapped texture, scale) pinned at a few sizes.
+TEST_F(Terrain, TerracedMapsGiveThePinnedTerrains) {
+    const fs::path source = maps_ / "terraces.bmp";
+    write_bytes(source, bmp_file(24, 24, 8, terraces));
+    struct pinned {
+        int asked;
+        digest terrain;
+    };
+    const pinned cases[] = {{100, {50, 170, 15776759512598856449ull}},
+                            {400, {159, 573, 8969769607945518243ull}},
+                            {1500, {354, 1407, 9340343066780421423ull}}};
+    for (const pinned& c : cases) {
+        SCOPED_TRACE(c.asked);
+        DROVIK_HANDLE terrain = Drovik_engine_create_terrain_from_bitmap(source.string().c_str(), 1.0, c.asked, nullptr,
+                                                                         1, 1, nullptr, 0, nullptr, nullptr);
+        ASSERT_NE(terrain, nullptr);
+        const digest d = digest_of(terrain);
+        EXPECT_EQ(d, c.terrain);
+    }
+}
+
 TEST_F(Terrain, SixteenBitMapIsRefused) {
     const fs::path source = maps_ / "deep.bmp";
     write_bytes(source, bmp_file(4, 4, 16, slope));
