@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     raw_world_report_errors() = 0;
     anim3d_report_errors() = 0;
     bsp_report_errors() = 0;
+    // The tree build repaints the progress window for every polygon it cuts: painting is not what
+    // is fuzzed here. The first use of the engine shows the window, so it is hidden after that.
+    Drovik_engine_get_original_color_depth();
+    Drovik_engine_hide_log_window();
     return 0;
 }
 

@@ -437,45 +437,6 @@ polygon* join_polygons(const polygon* p1, const polygon* p2, double t) {
     return joined;
 }
 
-namespace {
-// Joins the first pair of group polygons that can be joined; true when one was joined, -1 on failure.
-int join_first_pair(polygon** list, const group* g, double t) {
-    for (polygon* p = *list; p; p = p->next) {
-        if (!group_is_included(p->owner_group, g)) continue;
-        for (polygon* q = p->next; q; q = q->next) {
-            if (!group_is_included(q->owner_group, g)) continue;
-            polygon* j = join_polygons(p, q, t);
-            if (!j) continue;
-            j->next = p->next;
-            p->next = j;
-            if (polygon_list_remove(list, p) != 0) {
-                report("optimize_polygon_list: error extracting1\n");
-                return -1;
-            }
-            if (polygon_list_remove(list, q) != 0) {
-                report("optimize_polygon_list: error extracting2\n");
-                return -1;
-            }
-            free_polygon(p);
-            free_polygon(q);
-            return 1;
-        }
-    }
-    return 0;
-}
-}  // namespace
-
-int optimize_polygon_list(polygon** list, group* g, double t) {
-    if (!list) return -1;
-    int joins = 0;
-    for (;;) {
-        const int joined = join_first_pair(list, g, t);
-        if (joined < 0) return -1;
-        if (joined == 0) return joins;
-        joins++;
-    }
-}
-
 void polygon_transform(polygon* p, const vec3& centre, const mat4& m) {
     if (!p) return;
     mat4 used = m;

@@ -26,6 +26,9 @@ int remove_polys_redandent_points(polygon* p, double t);
 int match_bitmap_cords(const polygon* reference, polygon* target);
 
 polygon* join_polygons(const polygon* p1, const polygon* p2, double t);
+// Joins pairs of the list's polygons of group `g` (any group: NULL) until no pair joins, in the
+// order of a scan from the head that starts again after every join; the joins made
+// (polygon_reduce.cpp).
 int optimize_polygon_list(polygon** list, group* g, double t);
 
 void polygon_transform(polygon* p, const vec3& centre, const mat4& m);

@@ -50,12 +50,12 @@ group* engine_create_terrain_group_from_bitmap(const char* file, double height_s
         return nullptr;
     }
     if (status != height_bitmap_status::ok || bitmap.width <= 0 || bitmap.height <= 0 || bitmap.row_length <= 0 ||
-        polygon_count <= 0) {
+        polygon_count <= 0 || polygon_count > terrain_max_polygons) {
         report_error(1, "engine_create_terrain_group_from_bitmap: bad source bitmap\n");
         return nullptr;
     }
     const double aspect = static_cast<double>(bitmap.height) / bitmap.width;
-    const double wanted = std::min(polygon_count, terrain_max_polygons);
+    const double wanted = polygon_count;
     const int columns = std::max(1, round_half_up(std::sqrt(wanted / (2 * aspect))));
     const int rows = std::max(1, round_half_up(columns * aspect));
     if (2.0 * (columns - 1) * (rows - 1) > terrain_max_polygons) {

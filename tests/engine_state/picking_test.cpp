@@ -196,10 +196,13 @@ TEST_F(TerrainTest, FlatSmallOddAndRefusedBitmaps) {
     ASSERT_NE(tiny, nullptr);
     EXPECT_TRUE(group_polygons(tiny).empty());
 
-    group* huge = engine_create_terrain_group_from_bitmap(bmp("flat.bmp").c_str(), 1, INT_MAX);
-    ASSERT_NE(huge, nullptr);
-    EXPECT_LE(group_polygons(huge).size(), static_cast<size_t>(terrain_max_polygons));
-    EXPECT_GT(group_polygons(huge).size(), static_cast<size_t>(terrain_max_polygons / 2));
+    new_errors();
+    EXPECT_EQ(engine_create_terrain_group_from_bitmap(bmp("flat.bmp").c_str(), 1, INT_MAX), nullptr);
+    EXPECT_EQ(new_errors(), "engine_create_terrain_group_from_bitmap: bad source bitmap\n");
+    group* largest = engine_create_terrain_group_from_bitmap(bmp("flat.bmp").c_str(), 1, terrain_max_polygons);
+    ASSERT_NE(largest, nullptr);
+    EXPECT_LE(group_polygons(largest).size(), static_cast<size_t>(terrain_max_polygons));
+    EXPECT_GT(group_polygons(largest).size(), static_cast<size_t>(terrain_max_polygons / 2));
 
     write_bmp(bmp("deep.bmp"), 4, 4, 16, std::vector<int>(16, 1));
     new_errors();

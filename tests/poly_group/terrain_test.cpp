@@ -2,6 +2,7 @@
 // refused depths, and the user's files beside the source left as they were.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,21 @@ TEST_F(Terrain, TerracedMapsGiveThePinnedTerrains) {
         const digest d = digest_of(terrain);
         EXPECT_EQ(d, c.terrain);
     }
+}
+
+// A polygon count far beyond what the map's pixels give is refused at once.
+TEST_F(Terrain, AHugePolygonCountIsRefused) {
+    const fs::path source = maps_ / "plain.bmp";
+    write_bytes(source, bmp_file(4, 4, 8, slope));
+    int count = -1;
+    EXPECT_EQ(Drovik_engine_create_terrain_from_bitmap(source.string().c_str(), 1.0, INT_MAX, nullptr, 1, 1, nullptr, 0,
+                                                       nullptr, &count),
+              nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Drovik_group_get_first_group(), nullptr);
+    EXPECT_EQ(Drovik_engine_create_terrain_from_bitmap(source.string().c_str(), 1.0, 100001, nullptr, 1, 1, nullptr, 0,
+                                                       nullptr, &count),
+              nullptr);
 }
 
 TEST_F(Terrain, SixteenBitMapIsRefused) {
