@@ -54,7 +54,6 @@ struct scan {
     size_t pos = 0;
     size_t limit = 0;
 
-    bool at_end() const { return pos >= limit; }
     void skip_blanks() {
         while (pos < limit && static_cast<unsigned char>(text[pos]) <= ' ') ++pos;
     }

@@ -73,9 +73,11 @@ TEST_F(Md2Model, FrameNamePrefixesMakeSequencesOfHundredMillisecondSteps) {
 }
 
 TEST_F(Md2Model, PointsAreNegatedInXAndYAndCentredWithNormalisedCords) {
+    // The list's own polygon is made in the model's world: a close frees polygons in no list.
+    ASSERT_EQ(load(nullptr), 0);
     polygon* earlier = state_test::make_polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, "earlier");
     polygon* list = earlier;
-    const anim3d* a = load_model("walker.md2", &list);
+    const anim3d* a = anim3d_load_md2_file(model("walker.md2").c_str(), &list);
     ASSERT_NE(a, nullptr);
     // Frame 0 spans x -10..0, y -10..0, z 0..10.
     EXPECT_DOUBLE_EQ(a->centre[0], -5);

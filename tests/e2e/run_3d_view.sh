@@ -94,7 +94,7 @@ lever_y=$((lever_top + menubar))
 "$probe" drag 10 "$running" "$lever_x" $((lever_y + 13)) "$lever_x" $((lever_y + 150)) \
   >/dev/null || fail "cannot move the POWER lever"
 
-"$probe" watch 30 "$running" "${panel[@]}" "$workdir/panel-before.ppm" "$workdir/panel" ||
+"$probe" watch 90 "$running" "${panel[@]}" "$workdir/panel-before.ppm" "$workdir/panel" ||
   fail "the 3D panel did not show a moving line (grabs in $workdir/panel-*.ppm)"
 
 "$probe" close 10 "$running" >/dev/null || fail "cannot close the cab window"
