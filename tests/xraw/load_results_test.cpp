@@ -51,7 +51,10 @@ std::string x_town(int boxes, bool by_name) {
             for (int k = 0; k < 4; ++k) {
                 const double* c = corner[sides[side][k]];
                 vertices += " " + number(c[0]) + ";" + number(c[1]) + ";" + number(c[2]) + ";,\n";
-                cords += " " + number(s.between(-1.5, 2.5)) + ";" + number(s.between(-0.5, 1.5)) + ";,\n";
+                // Drawn in turn, y first: the order the figures below were made in.
+                const double cord_y = s.between(-0.5, 1.5);
+                const double cord_x = s.between(-1.5, 2.5);
+                cords += " " + number(cord_x) + ";" + number(cord_y) + ";,\n";
             }
             const int material = s.next(4);
             auto face = [&](const std::string& text) {
