@@ -68,9 +68,6 @@ FIXED_BUFFERS = {
 # of Drovik_engine_close are skipped by the test's clock.
 NOT_CALLED = {}
 
-# Cases left out while their faults are mended elsewhere: (export, argument or "", value or "").
-KNOWN_OPEN = []
-
 SCALARS = {
     "int": "integer", "unsigned int": "unsigned_integer", "double": "real", "unsigned char": "byte",
     "unsigned short": "word", "const char*": "text", "DROVIK_HANDLE": "handle",
@@ -168,9 +165,6 @@ def emit(exports, out):
         for name in table:
             if name not in names:
                 fail(f"the table names {name}, which drovik.h does not declare")
-    for export, _, _ in KNOWN_OPEN:
-        if export not in names:
-            fail(f"the known-open table names {export}, which drovik.h does not declare")
     lines = ["// Written by gen_interface_calls.py from drovik.h at build time.",
              '#include "interface_calls.h"', "", "namespace {", ""]
     rows = []
@@ -199,10 +193,6 @@ def emit(exports, out):
     lines += ["", "}  // namespace", "", "const interface_export interface_exports[] = {"]
     lines += rows
     lines += ["};", "const size_t interface_export_count = sizeof interface_exports / sizeof interface_exports[0];", ""]
-    lines.append("const interface_known_open interface_known_opens[] = {")
-    lines += [f'    {{"{e}", "{p}", "{v}"}},' for e, p, v in KNOWN_OPEN]
-    lines.append('    {"", "", ""},')
-    lines += ["};", f"const size_t interface_known_open_count = {len(KNOWN_OPEN)};", ""]
     with open(out, "w", encoding="utf-8") as file:
         file.write("\n".join(lines))
 

@@ -77,15 +77,5 @@ struct interface_export {
     void (*call)(call_args&);
 };
 
-// A case left out while its fault is being mended elsewhere: the export, the argument (or ""
-// for every argument) and the value's label (or "" for every value).
-struct interface_known_open {
-    const char* export_name;
-    const char* param;
-    const char* value;
-};
-
 extern const interface_export interface_exports[];
 extern const size_t interface_export_count;
-extern const interface_known_open interface_known_opens[];
-extern const size_t interface_known_open_count;

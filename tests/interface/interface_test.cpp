@@ -76,7 +76,6 @@ struct state {
     plat_surface* surface = nullptr;
     int rebuilds = 0;
     long calls = 0;
-    long skipped = 0;
 };
 
 int boxes = 0;
@@ -502,17 +501,6 @@ void make_args(const state& s, const interface_export& e, int hostile, int value
     }
 }
 
-bool known_open(const interface_export& e, const char* param, const char* value) {
-    for (size_t i = 0; i < interface_known_open_count; ++i) {
-        const interface_known_open& k = interface_known_opens[i];
-        if (std::strcmp(k.export_name, e.name) == 0 && (!*k.param || std::strcmp(k.param, param) == 0) &&
-            (!*k.value || std::strcmp(k.value, value) == 0)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void render(const state& s) {
     Drovik_engine_render(s.window, s.mode == run_mode::before ? nullptr : s.live.of[slot_of(DROVIK_KIND_CAMERA)]);
 }
@@ -535,16 +523,11 @@ void run_export(state& s, const interface_export& e, bool trace) {
         restore(s);
     };
     if (e.param_count == 0) {
-        if (known_open(e, "", "")) ++s.skipped;
-        else call(-1, -1);
+        call(-1, -1);
     }
     for (int i = 0; i < e.param_count; ++i) {
         const int count = value_count(s, e, i);
         for (int v = 0; v < count; ++v) {
-            if (known_open(e, e.params[i].name, value_label(s, e, i, v))) {
-                ++s.skipped;
-                continue;
-            }
             call(i, v);
         }
         numeric = numeric || is_numeric(e.params[i].type);
@@ -617,7 +600,7 @@ int main(int argc, char** argv) {
     Drovik_engine_close();
     plat_surface_destroy(s.surface);
     plat_window_destroy(s.window);
-    std::printf("interface %s: %zu exports, %ld calls, %ld cases known open, %d worlds rebuilt, %d boxes\n",
-                mode_name(s.mode), exports, s.calls, s.skipped, s.rebuilds, boxes);
+    std::printf("interface %s: %zu exports, %ld calls, %d worlds rebuilt, %d boxes\n",
+                mode_name(s.mode), exports, s.calls, s.rebuilds, boxes);
     return 0;
 }
