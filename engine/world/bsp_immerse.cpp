@@ -2,8 +2,11 @@
 // the MAIN module (immersion).
 #include "world/bsp_immerse.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/strings.h"
@@ -56,13 +59,86 @@ group* father_for(const object* o) {
     return o->owner_group;
 }
 
-void immerse_one(module* m, object* o, bool make_groups) {
+// What immersing MAIN will do with each module: how many placements of it are still to come, and
+// whether it stays after the immersion (MAIN, dynamic modules and what they place). The last
+// placement of a module that goes takes its polygons rather than copy them.
+struct immersion_plan {
+    std::unordered_map<const module*, long> placements_left;
+    std::unordered_set<const module*> kept;
+};
+
+// Placements to come, counted as far as the immersion bound: more never reach their last.
+constexpr long many_placements = max_immersed_objects + 1;
+
+long placements_of(const module* m, const module* main,
+                   const std::unordered_map<const module*, std::vector<const module*>>& placers,
+                   std::unordered_map<const module*, long>& known, int depth) {
+    if (m == main) return 1;
+    auto found = known.find(m);
+    if (found != known.end()) return found->second;
+    if (depth > max_nesting) return many_placements;
+    known[m] = many_placements;  // in progress: a loop counts as many
+    long total = 0;
+    auto by = placers.find(m);
+    if (by != placers.end()) {
+        for (const module* placer : by->second) {
+            total = std::min(many_placements, total + placements_of(placer, main, placers, known, depth + 1));
+        }
+    }
+    known[m] = total;
+    return total;
+}
+
+void keep_placed(const module* m, std::unordered_set<const module*>& kept, int depth) {
+    if (!m || depth > max_nesting || !kept.insert(m).second) return;
+    for_each_node(m->root, [&kept, depth](bsp_node* node) {
+        for (const object* o = node->objects; o; o = o->next) keep_placed(o->placed, kept, depth + 1);
+    });
+}
+
+void keep_dynamic_modules(const dynamic_object* list, std::unordered_set<const module*>& kept, int depth) {
+    if (depth > max_nesting) return;
+    for (const dynamic_object* d = list; d; d = d->next) {
+        keep_placed(d->own_module, kept, 0);
+        keep_dynamic_modules(d->first_son, kept, depth + 1);
+    }
+}
+
+immersion_plan plan_immersion(const module* main, const dynamic_object* objects) {
+    immersion_plan plan;
+    std::unordered_map<const module*, std::vector<const module*>> placers;
+    for (const module* m = engine_state.modules; m; m = m->next) {
+        if (m->dynamic) plan.kept.insert(m);
+        if (!m->root) continue;
+        for (const object* o = m->root->objects; o; o = o->next) {
+            if (o->placed) placers[o->placed].push_back(m);
+        }
+    }
+    plan.kept.insert(main);
+    keep_dynamic_modules(objects, plan.kept, 0);
+    for (const auto& [m, by] : placers) placements_of(m, main, placers, plan.placements_left, 0);
+    return plan;
+}
+
+// Whether this placement of `source` is its last and the module goes after the immersion, with
+// polygons that may be taken as they are.
+bool takes_polygons(const module* source, immersion_plan* plan) {
+    if (!plan || plan->kept.count(source)) return false;
+    auto left = plan->placements_left.find(source);
+    if (left == plan->placements_left.end() || --left->second != 0) return false;
+    for (const polygon* p = source->root->polygons; p; p = p->next) {
+        if (!polygon_stands_alone(p)) return false;
+    }
+    return true;
+}
+
+void immerse_one(module* m, object* o, bool make_groups, immersion_plan* plan) {
     group* g = nullptr;
     if (make_groups && o->module_name) {
         g = group_create_using_object(&engine_state.groups, o);
         if (g) group_set_father_group(g, father_for(o));
     }
-    const module* source = o->placed;
+    module* source = o->placed;
     if (!source || !source->root) return;
     for (const object* q = source->root->objects; q; q = q->next) {
         object* copy = duplicate_object(q, o->matrix);
@@ -70,6 +146,18 @@ void immerse_one(module* m, object* o, bool make_groups) {
         copy->owner_group = g ? g : o->owner_group;
         if (o->dynamic) copy->dynamic = o->dynamic;
         object_list_push(&m->root->objects, copy);
+    }
+    if (takes_polygons(source, plan)) {
+        polygon* p = source->root->polygons;
+        source->root->polygons = nullptr;
+        while (p) {
+            polygon* next = p->next;
+            polygon_place_in_turn(p, o->matrix);
+            if (make_groups) p->owner_group = g;
+            polygon_list_add(&m->root->polygons, p);
+            p = next;
+        }
+        return;
     }
     for (const polygon* p = source->root->polygons; p; p = p->next) {
         polygon* copy = duplicate_polygon_mat(p, o->matrix);
@@ -146,7 +234,9 @@ int connect_modules_to_objects(module* modules) {
     return 0;
 }
 
-int immerse_a_module(module* m, int make_groups) {
+namespace {
+
+int immerse_objects(module* m, int make_groups, immersion_plan* plan) {
     if (!m) {
         report("immerse_a_module: got a NULL module\n");
         return -1;
@@ -164,12 +254,22 @@ int immerse_a_module(module* m, int make_groups) {
             if (result == 0) report("immerse_a_module: too many nested objects, the rest are left out\n");
             result = -1;
         } else {
-            immerse_one(m, o, make_groups != 0);
+            immerse_one(m, o, make_groups != 0, plan);
         }
         object_destroy(o);
     }
     return result;
 }
+
+// MAIN's immersion, whose last placement of a module that goes takes its polygons.
+int immerse_main(module* main_module, const dynamic_object* objects) {
+    immersion_plan plan = plan_immersion(main_module, objects);
+    return immerse_objects(main_module, 1, &plan);
+}
+
+}  // namespace
+
+int immerse_a_module(module* m, int make_groups) { return immerse_objects(m, make_groups, nullptr); }
 
 int install_dynamic_objects(module* main_module, dynamic_object* objects) {
     module* target = module_find(engine_state.modules, engine_state.last_main_module_name);
@@ -189,13 +289,13 @@ int immerse_all_modules_objects(engine_state_record& state, module* main_module,
     int result = 0;
     if (state.editor_mode) {
         install_dynamic_objects(main_module, *objects);
-        if (immerse_a_module(main_module, 1) != 0) result = -1;
+        if (immerse_main(main_module, *objects) != 0) result = -1;
         dynamic_free_all(objects);
         state.player_object = nullptr;
         for (camera* c = state.cameras; c; c = c->next) c->chase.chased_object = nullptr;
     } else {
         for (dynamic_object* d = *objects; d; d = d->next) make_dynamic_group(d, nullptr);
-        if (immerse_a_module(main_module, 1) != 0) result = -1;
+        if (immerse_main(main_module, *objects) != 0) result = -1;
         mark_dynamic_modules(*objects);
         for (module* m = state.modules; m; m = m->next) {
             if (m->dynamic && m != main_module && immerse_a_module(m, 1) != 0) result = -1;

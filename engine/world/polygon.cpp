@@ -720,10 +720,11 @@ polygon* duplicate_polygon(const polygon* p) {
     return copy_polygon(p, "duplicate_polygon: init_polygon failed\n");
 }
 
-polygon* duplicate_polygon_mat(const polygon* p, const mat4& m) {
-    polygon* copy = copy_polygon(p, "duplicate_polygon_mat: init_polygon failed\n");
-    if (!copy) return nullptr;
-    for (point* pt = copy->points; pt; pt = pt->next) {
+namespace {
+
+// Places the points by `m`, turns their normals with it, and takes the plane and box anew.
+void place_points(polygon* p, const mat4& m) {
+    for (point* pt = p->points; pt; pt = pt->next) {
         vec3 position = point_position(pt);
         vec3 moved;
         mul_vec_mat3(moved, position, m);
@@ -740,9 +741,29 @@ polygon* duplicate_polygon_mat(const polygon* p, const mat4& m) {
             pt->normal_z = normal_byte(turned.z);
         }
     }
-    polygon_calculate_plane(copy);
-    polygon_calculate_bounding_box(copy, 1);
+    polygon_calculate_plane(p);
+    polygon_calculate_bounding_box(p, 1);
+}
+
+}  // namespace
+
+polygon* duplicate_polygon_mat(const polygon* p, const mat4& m) {
+    polygon* copy = copy_polygon(p, "duplicate_polygon_mat: init_polygon failed\n");
+    if (!copy) return nullptr;
+    place_points(copy, m);
     return copy;
+}
+
+bool polygon_stands_alone(const polygon* p) {
+    return p && !p->patch_kind && !p->next_patch && !p->previous_patch && !p->family_head && !p->family_next &&
+           !p->family_previous;
+}
+
+void polygon_place_in_turn(polygon* p, const mat4& m) {
+    p->serial_id = ++serial_counter;
+    p->next = nullptr;
+    p->next_in_world_order = nullptr;
+    place_points(p, m);
 }
 
 void free_polygon(polygon* p) {

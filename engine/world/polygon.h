@@ -109,6 +109,12 @@ int polygon_get_specular_shining(const polygon* p);
 
 polygon* duplicate_polygon(const polygon* p);
 polygon* duplicate_polygon_mat(const polygon* p, const mat4& m);
+// Whether the polygon is linked to no other: no patches, no split family.
+bool polygon_stands_alone(const polygon* p);
+// Makes a polygon that stands alone what duplicate_polygon_mat would copy it into, in its own
+// record: the next serial id, off every list, placed by `m`. Its source's last placement may take it
+// so, rather than copy it and free it.
+void polygon_place_in_turn(polygon* p, const mat4& m);
 void free_polygon(polygon* p);
 void polygon_list_free(polygon** list);
 void free_point(point* pt);

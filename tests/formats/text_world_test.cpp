@@ -1616,3 +1616,64 @@ TEST_F(TextWorld, AZeroScaleIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string small_triangle(const char* name) {
+    return std::string("\tPOLYGON: ") + name +
+           "\n\t\tCOLOR: 10 20 30\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n"
+           "\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+           "\t\t\t0 0 0 0 0 100\n\t\t\t4 0 0 0 0 100\n\t\t\t0 4 0 0 0 100\n";
+}
+
+std::string placing(const char* module_name, double x, double y) {
+    return plat_format("\tOBJECT:\n\t\tMODULE_NAME: %s\n\t\tMATRIX: \n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n"
+                       "\t\t\t%g %g 0 1\n\tEND_OBJECT: \n",
+                       module_name, x, y);
+}
+
+// Every placement of a module gets its polygons, whether the module is placed once, several times
+// (also from within another module), or is a dynamic object's as well: the polygons of each are
+// placed by their objects, each with an id of its own, and the dynamic object keeps its module's.
+TEST_F(TextWorld, EveryPlacementOfAModuleGetsItsPolygons) {
+    std::string t = "BEGIN_DESIGN:\nBEGIN_MODULE: MAIN\n" + small_triangle("ground");
+    t += placing("post", 100, 0) + placing("post", 200, 0) + placing("shed", -200, 0) + placing("cart", 500, 0);
+    t += "\tDYNAMIC: cart\n\t\tMODULE_NAME: cart\n\t\tFATHER: NONE\n\t\tTYPE: regular\n\t\tCONTROL: PLAYER\n";
+    t += "\t\tTRACK: NO_TRACK\n\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: NO_CHASE\n\t\tCHASE_DISTANCE: 0\n";
+    t += "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 10 FRICTION: 0 ELASTICITY: 0.5\n";
+    t += "\t\tMATRIX: \n\t\t\t1 0 0\n\t\t\t0 1 0\n\t\t\t0 0 1\n\t\tLOCATION: 0 -300 0\n\t\tSCALE: 1 1 1\n";
+    t += "\tEND_OBJECT: cart\nEND_MODULE: MAIN\n";
+    t += "BEGIN_MODULE: post\n" + small_triangle("pole") + "END_MODULE: post\n";
+    t += "BEGIN_MODULE: shed\n" + small_triangle("wall") + placing("post", 0, 50) + "END_MODULE: shed\n";
+    t += "BEGIN_MODULE: cart\n" + small_triangle("body") + "END_MODULE: cart\nEND_DESIGN:\n";
+    std::ofstream(folder_ / "placed.wld", std::ios::binary) << t;
+    for (const int flags : {0, 4}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(load_in(folder_, "placed.wld", flags), 0);
+        std::vector<std::string> placed;
+        std::vector<int> ids;
+        for (polygon* p = get_first_polygon(); p; p = get_next_polygon(p)) {
+            ids.push_back(p->serial_id);
+            const point* corner = p->points;
+            for (const point* pt = p->points; pt; pt = pt->next) {
+                if (pt->x + pt->y < corner->x + corner->y) corner = pt;
+            }
+            placed.push_back(plat_format("%s %g %g", p->name, corner->x, corner->y));
+        }
+        std::sort(placed.begin(), placed.end());
+        // In the viewer the dynamic object's own polygon stays where its module has it; the editor
+        // places it as a static object at the object's location.
+        EXPECT_EQ(placed, (std::vector<std::string>{flags == 0 ? "body 0 0" : "body 0 -300", "body 500 0", "ground 0 0",
+                                                    "pole -200 50", "pole 100 0", "pole 200 0", "wall -200 0"}));
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    }
+    ASSERT_EQ(load_in(folder_, "placed.wld", 0), 0);
+    dynamic_object* cart = engine_state.dynamic_objects;
+    ASSERT_NE(cart, nullptr);
+    ASSERT_NE(cart->own_module, nullptr);
+    ASSERT_NE(cart->own_module->root->polygons, nullptr);
+    EXPECT_STREQ(cart->own_module->root->polygons->name, "body");
+}
+
+}  // namespace
