@@ -2,6 +2,7 @@
 #include "formats/directx_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -40,15 +41,47 @@ void report(int kind, const std::string& text) {
     if (directx_world_report_errors()) report_error(kind, text.c_str());
 }
 
+// The C locale's blanks and digits, tested without a call.
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The earliest place at or after a position where one of a few characters stands. Each character's
+// next place is found with memchr and looked for again only once passed, so a scan that moves
+// forward reads the text once per character of the set.
+class next_of {
+public:
+    next_of(std::string_view text, std::string_view set) : text_(text), set_(set) {
+        places_.fill(0);
+        found_.fill(false);
+    }
+    // The text's size when none of them stands there or later.
+    size_t from(size_t at) {
+        size_t earliest = text_.size();
+        for (size_t k = 0; k < set_.size(); ++k) {
+            if (!found_[k] || places_[k] < at) {
+                const void* hit = at < text_.size() ? std::memchr(text_.data() + at, set_[k], text_.size() - at) : nullptr;
+                places_[k] = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+                found_[k] = true;
+            }
+            earliest = std::min(earliest, places_[k]);
+        }
+        return earliest;
+    }
+
+private:
+    std::string_view text_;
+    std::string_view set_;
+    std::array<size_t, 4> places_;
+    std::array<bool, 4> found_;
+};
+
 // A cursor over the text. Numbers may be separated by blanks, ';' and ',' in any mix.
 struct x_scan {
     std::string_view text;
     size_t pos = 0;
 
     void skip_separators() {
-        while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ';' ||
-                                     text[pos] == ','))
-            ++pos;
+        while (pos < text.size() && (is_blank(text[pos]) || text[pos] == ';' || text[pos] == ',')) ++pos;
     }
     bool number(double& out) {
         skip_separators();
@@ -66,9 +99,9 @@ struct x_scan {
         size_t p = pos;
         const bool negative = p < text.size() && text[p] == '-';
         if (negative || (p < text.size() && text[p] == '+')) ++p;
-        if (p >= text.size() || !std::isdigit(static_cast<unsigned char>(text[p]))) return false;
+        if (p >= text.size() || !is_digit(text[p])) return false;
         long long value = 0;
-        for (; p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])); ++p) {
+        for (; p < text.size() && is_digit(text[p]); ++p) {
             value = value * 10 + (text[p] - '0');
             if (value > INT_MAX) return false;
         }
@@ -100,25 +133,34 @@ bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) |
 // Blanks out the text's "//" and "#" comments in place, so that every search passes over them;
 // positions stay as they are.
 void blank_comments(char* text, size_t size) {
+    const std::string_view whole(text, size);
+    next_of outside(whole, "\"#/"), inside(whole, "\"\n");
     bool quoted = false;
-    for (size_t i = 0; i < size; ++i) {
-        if (text[i] == '\n') quoted = false;
-        if (text[i] == '"') quoted = !quoted;
-        if (quoted || (text[i] != '#' && !(text[i] == '/' && i + 1 < size && text[i + 1] == '/'))) continue;
-        for (; i < size && text[i] != '\n'; ++i) text[i] = ' ';
+    for (size_t i = outside.from(0); i < size; i = quoted ? inside.from(i + 1) : outside.from(i + 1)) {
+        if (text[i] == '\n' || text[i] == '"') {
+            quoted = text[i] == '"' && !quoted;
+            continue;
+        }
+        if (text[i] == '/' && !(i + 1 < size && text[i + 1] == '/')) continue;
+        const void* line_end = std::memchr(text + i, '\n', size - i);
+        const size_t end = line_end ? static_cast<size_t>(static_cast<const char*>(line_end) - text) : size;
+        std::memset(text + i, ' ', end - i);
+        i = end;  // the comment's newline ends nothing more
     }
 }
 
 // The position of the '}' closing the block whose '{' stands just before `open`; the end of the
 // text when it is never closed. Braces in quoted names do not count.
 size_t block_end(std::string_view text, size_t open) {
+    next_of outside(text, "{}\""), inside(text, "\"\n");
     int depth = 1;
     bool quoted = false;
-    for (size_t i = open; i < text.size(); ++i) {
+    for (size_t i = outside.from(open); i < text.size(); i = quoted ? inside.from(i + 1) : outside.from(i + 1)) {
         const char c = text[i];
-        if (c == '\n') quoted = false;
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
+        if (c == '\n' || c == '"') {
+            quoted = c == '"' && !quoted;
+            continue;
+        }
         if (c == '{') ++depth;
         if (c == '}' && --depth == 0) return i;
     }
@@ -126,14 +168,14 @@ size_t block_end(std::string_view text, size_t open) {
 }
 
 size_t skip_blanks(std::string_view text, size_t at) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && is_blank(text[at])) ++at;
     return at;
 }
 
 // The word that ends just before `at`, blanks between.
 std::string_view word_before(std::string_view text, size_t at) {
     size_t end = at;
-    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (end > 0 && is_blank(text[end - 1])) --end;
     size_t start = end;
     while (start > 0 && is_word_char(text[start - 1])) --start;
     return text.substr(start, end - start);
@@ -157,7 +199,7 @@ struct x_block {
 bool block_at(std::string_view text, size_t at, std::string_view keyword, x_block& out) {
     size_t p = skip_blanks(text, at + keyword.size());
     const size_t name_start = p;
-    while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])) && text[p] != '{' && text[p] != '}')
+    while (p < text.size() && !is_blank(text[p]) && text[p] != '{' && text[p] != '}')
         ++p;
     const size_t name_end = p;
     p = skip_blanks(text, p);

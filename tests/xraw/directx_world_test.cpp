@@ -483,6 +483,19 @@ TEST_F(DirectxWorld, TextureNamesUpToTheLimitAreKept) {
     EXPECT_EQ(std::string(world_polygons()[0]->bitmap_name), name);
 }
 
+// Braces, "#" and "//" inside a quoted name neither close a block nor start a comment; after the
+// closing quote they do again.
+TEST_F(DirectxWorld, QuotedNamesHideBracesAndCommentMarks) {
+    const std::string name = "b{l}ue #1 //x}.bmp";
+    const std::string text = replaced(square(material_list + texture_cords), "\"blue.bmp\";",
+                                      "\"" + name + "\"; // } { \"\n # }");
+    ASSERT_EQ(load_x("quoted.x", text), 0) << engine_get_last_error();
+    ASSERT_EQ(world_polygons().size(), 2u);
+    int named = 0;
+    for (const polygon* p : world_polygons()) named += p->bitmap_name && std::string(p->bitmap_name) == name;
+    EXPECT_EQ(named, 1);
+}
+
 // Two squares side by side 5 units ahead of the default camera (along -x): a red one and a blue one.
 const std::string red_and_blue =
     x_header + "Mesh {\n 8;\n -5;-3;-3;,\n -5;0;-3;,\n -5;0;3;,\n -5;-3;3;,\n"
