@@ -2,7 +2,6 @@
 #include "formats/raw_world.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,6 +26,9 @@ void report(int kind, const std::string& text) {
     if (raw_world_report_errors()) report_error(kind, text.c_str());
 }
 
+// The C locale's blanks, tested without a call.
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // A cursor over the text that counts lines from 1.
 struct raw_cursor {
     std::string_view text;
@@ -34,7 +36,7 @@ struct raw_cursor {
     int line = 1;
 
     void skip_blanks() {
-        for (; pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])); ++pos) {
+        for (; pos < text.size() && is_blank(text[pos]); ++pos) {
             if (text[pos] == '\n') ++line;
         }
     }
@@ -67,35 +69,40 @@ bool read_corners(raw_cursor& c, double corners[9]) {
     return true;
 }
 
-// Places for triangles, reserved a run at a time; those left unused are freed at the end.
+// Places for triangles, reserved a run at a time, no more than the lines left can hold (a triangle
+// takes a line at least); those left unused are freed at the end.
 class triangle_places {
 public:
-    triangle_places() = default;
+    explicit triangle_places(std::string_view text)
+        : lines_(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) {}
     triangle_places(const triangle_places&) = delete;
     triangle_places& operator=(const triangle_places&) = delete;
     ~triangle_places() {
         for (size_t i = next_; i < places_.size(); ++i) free_polygon(places_[i]);
     }
-    // The next place; NULL when memory runs out.
-    polygon* take() {
+    // The next place for a triangle starting on `line`; NULL when memory runs out.
+    polygon* take(int line) {
         if (next_ == places_.size()) {
-            places_.resize(run);
+            const size_t lines_left = lines_ - std::min(lines_, static_cast<size_t>(line - 1));
+            places_.resize(std::clamp<size_t>(lines_left, 1, run));
             next_ = 0;
-            if (!reserve_polys_with_points(3, run, places_.data())) places_.clear();
+            if (!reserve_polys_with_points(3, places_.size(), places_.data())) places_.clear();
         }
         return next_ < places_.size() ? places_[next_++] : nullptr;
     }
 
 private:
-    static constexpr size_t run = 4096;
+    // Large enough for the memory's huge pages.
+    static constexpr size_t run = 16384;
+    size_t lines_;
     std::vector<polygon*> places_;
     size_t next_ = 0;
 };
 
 // A triangle with the corners added at the head in file order, so its points run third to first.
-polygon* make_triangle(const double corners[9], double shade, triangle_places& places) {
+polygon* make_triangle(const double corners[9], double shade, int line, triangle_places& places) {
     static constexpr double cords[3][2] = {{0, 0}, {0, 1}, {1, 1}};
-    polygon* p = places.take();
+    polygon* p = places.take(line);
     if (!p) return nullptr;
     init_reserved_poly(p, 3, polygon_reserve_serial_ids(1));
     for (int i = 0; i < 3; ++i) {
@@ -150,15 +157,16 @@ int engine_parse_raw_text(const char* text, size_t size, const char* name, polyg
     int triangles = 0;
     int stopped_at = 0;
     raw_cursor c{whole};
-    triangle_places places;
+    triangle_places places(whole);
     for (c.skip_blanks(); c.pos < whole.size(); c.skip_blanks()) {
         const size_t start = c.pos;
+        const int line = c.line;
         double corners[9];
         if (!read_corners(c, corners)) {
             stopped_at = c.line;
             break;
         }
-        polygon* p = make_triangle(corners, shade, places);
+        polygon* p = make_triangle(corners, shade, line, places);
         if (!p) {
             report(2, texts::init_poly_failed);
             log_error_dump(texts::dump, whole, start);
