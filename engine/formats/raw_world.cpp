@@ -69,8 +69,8 @@ bool read_corners(raw_cursor& c, double corners[9]) {
     return true;
 }
 
-// Places for triangles, reserved a run at a time, no more than the lines left can hold (a triangle
-// takes a line at least); those left unused are freed at the end.
+// Places for triangles, reserved a run at a time of about as many as the lines left can hold (a
+// triangle takes a line at least); those left unused are freed at the end.
 class triangle_places {
 public:
     explicit triangle_places(std::string_view text)
@@ -84,7 +84,7 @@ public:
     polygon* take(int line) {
         if (next_ == places_.size()) {
             const size_t lines_left = lines_ - std::min(lines_, static_cast<size_t>(line - 1));
-            places_.resize(std::clamp<size_t>(lines_left, 1, run));
+            places_.resize(std::clamp(lines_left, smallest_run, run));
             next_ = 0;
             if (!reserve_polys_with_points(3, places_.size(), places_.data())) places_.clear();
         }
@@ -92,8 +92,10 @@ public:
     }
 
 private:
-    // Large enough for the memory's huge pages.
+    // Large enough for the memory's huge pages; a few more than a line's worth where lines end in
+    // a bare carriage return.
     static constexpr size_t run = 16384;
+    static constexpr size_t smallest_run = 64;
     size_t lines_;
     std::vector<polygon*> places_;
     size_t next_ = 0;
