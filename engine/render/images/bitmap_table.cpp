@@ -1,5 +1,6 @@
 // The world's bitmap table: every bitmap named by a polygon, a texture animation or a background.
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,21 +50,24 @@ int load_polygon_bitmaps(const char* folder, group* only_group, const std::vecto
     });
     std::set<std::string, no_case> missing;
     int result = 0;
+    // Polygons of one material follow each other: the last lookup serves the same name again.
+    const polygon* looked_up = nullptr;
+    bitmap_texture* found = nullptr;
     for (size_t i = 0; i < polygons.size(); ++i) {
         if (!waiting[i]) continue;
         polygon* p = polygons[i];
-        // A polygon whose bitmap is missing keeps its colour and its bitmap name, so a save keeps it.
-        if (missing.count(p->bitmap_name)) continue;
-        bitmap_texture* b = load_named(p->bitmap_name, p->transparent_index, folder);
-        if (!b) {
-            missing.insert(p->bitmap_name);
-            result = -1;
-            continue;
+        if (!looked_up || looked_up->transparent_index != p->transparent_index ||
+            std::strcmp(looked_up->bitmap_name, p->bitmap_name) != 0) {
+            looked_up = p;
+            found = missing.count(p->bitmap_name) ? nullptr : load_named(p->bitmap_name, p->transparent_index, folder);
+            if (!found && missing.insert(p->bitmap_name).second) result = -1;
         }
-        p->texture = b;
-        p->red = b->image.average_colour.r;
-        p->green = b->image.average_colour.g;
-        p->blue = b->image.average_colour.b;
+        // A polygon whose bitmap is missing keeps its colour and its bitmap name, so a save keeps it.
+        if (!found) continue;
+        p->texture = found;
+        p->red = found->image.average_colour.r;
+        p->green = found->image.average_colour.g;
+        p->blue = found->image.average_colour.b;
     }
     return result;
 }
