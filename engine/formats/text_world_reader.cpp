@@ -927,16 +927,15 @@ void remove_repeated_points(polygon* p) {
 
 // Every corner turns the same way about the normal, once around; points on a line count as convex.
 bool turns_convex(const polygon* p) {
-    std::vector<vec3> v;
-    for (const point* pt = p->points; pt; pt = pt->next) v.push_back({pt->x, pt->y, pt->z});
+    const point* last = p->points;
+    while (last && last->next) last = last->next;
     const vec3 n = polygon_normal(p);
-    const size_t count = v.size();
     int left = 0, right = 0;
     double turning = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const vec3& a = v[(i + count - 1) % count];
-        const vec3& b = v[i];
-        const vec3& c = v[(i + 1) % count];
+    for (const point *before = last, *at = p->points; at; before = at, at = at->next) {
+        const vec3 a = point_position(before);
+        const vec3 b = point_position(at);
+        const vec3 c = point_position(at->next ? at->next : p->points);
         const vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z};
         const vec3 e2{c.x - b.x, c.y - b.y, c.z - b.z};
         const vec3 cross = vec_cross(e1, e2);
