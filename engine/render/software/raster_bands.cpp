@@ -36,10 +36,38 @@ constexpr size_t kept_per_thread = 32;
 // the threads, below its root.
 constexpr int subtree_levels_per_thread = 5;
 constexpr int nodes_between_clock_reads = 20;
+// What one thread writes sits on cache lines of its own.
+constexpr size_t cache_line = 64;
 
-// The rows a kept polygon may touch; none for what the caller's thread draws in its place.
+// Bands are cut to hold about the same drawing, counted in pixels' worth: a polygon's set-up in a
+// band, each row it scans and each pixel across its box.
+constexpr int64_t polygon_weight = 40;
+constexpr int64_t row_weight = 20;
+
+// The rows a kept polygon may touch and the pixels across its box; none for what the caller's
+// thread draws in its place.
 struct kept_rows {
     int32_t first_row, last_row;
+    int32_t width;
+};
+
+// What drawing a row costs a band: the rows and pixels of its polygons (`rows`), the polygons that
+// start on it (`starts`) and those that cover it (`covering`), whose set-up a band starting there
+// pays too.
+struct row_cost {
+    int64_t rows;
+    int32_t starts, covering;
+};
+
+// A band's counters, on cache lines of their own as the band's thread counts every row.
+struct alignas(cache_line) band_statistics {
+    frame_statistics counts;
+};
+
+// A band as planned: its rows and its cost.
+struct planned_band {
+    int first_row, end_row;
+    int64_t cost;
 };
 
 // What the bands draw, and what the caller's thread draws between them in its place in the order:
@@ -57,7 +85,7 @@ struct kept_polygon {
 };
 
 // One thread's set-up output and work space, reused from frame to frame.
-struct arena {
+struct alignas(cache_line) arena {
     std::vector<kept_polygon> kept;
     std::vector<kept_rows> rows;
     std::vector<clip_point> points, camera_points;
@@ -184,7 +212,9 @@ struct band_state {
     std::vector<std::unique_ptr<arena>> arenas;
     polygon_workspace redo_work;
     std::vector<raster_band> bands;
-    std::vector<frame_statistics> statistics;
+    std::vector<row_cost> row_costs;
+    std::vector<planned_band> planned;
+    std::vector<band_statistics> statistics;
     band_pool pool;
 };
 
@@ -211,17 +241,24 @@ int threads_worth(size_t work, size_t per_thread, int threads) {
 
 arena& walk_arena(band_state& s) { return *s.arenas.back(); }
 
-// Rows a polygon may scan: a row around its projected height, the whole frame when unknown.
+// Rows a polygon may scan: a row around its projected height, the whole frame when unknown; and
+// the frame's pixels across its box.
 kept_rows row_range(const fill_bag& bag) {
     double top = bag.projected[0].y, bottom = top;
+    double left = bag.projected[0].x, right = left;
     for (int i = 1; i < bag.count; ++i) {
         top = std::max(top, bag.projected[i].y);
         bottom = std::min(bottom, bag.projected[i].y);
+        left = std::min(left, bag.projected[i].x);
+        right = std::max(right, bag.projected[i].x);
     }
     const double from = std::floor(bag.middle_y - top) - 1;
     const double to = std::floor(bag.middle_y - bottom) + 1;
+    const double from_x = std::max(left + bag.middle_x, 0.0);
+    const double to_x = std::min(right + bag.middle_x, static_cast<double>(bag.width));
     return {from >= -2 ? static_cast<int>(std::min<double>(from, bag.height + 2)) : -2,
-            to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2};
+            to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2,
+            to_x > from_x ? static_cast<int>(to_x - from_x) + 1 : 0};
 }
 
 // Keeps a prepared polygon with its points; one whose filling reports errors is filled by the
@@ -229,7 +266,7 @@ kept_rows row_range(const fill_bag& bag) {
 void keep_in(arena& a, const fill_bag& bag, bool marked) {
     const bool waits = fill_can_wait(bag);
     a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.points.size(), nullptr});
-    a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN});
+    a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN, 0});
     a.points.insert(a.points.end(), bag.points, bag.points + bag.count);
     a.camera_points.insert(a.camera_points.end(), bag.camera_points, bag.camera_points + bag.count);
     a.projected.insert(a.projected.end(), bag.projected, bag.projected + bag.count);
@@ -240,7 +277,7 @@ void keep_in(arena& a, const fill_bag& bag, bool marked) {
 
 void keep_for_caller(arena& a, kept_kind kind, void* what) {
     a.kept.push_back({fill_bag{}, false, kind, a.points.size(), what});
-    a.rows.push_back({INT32_MAX, INT32_MIN});
+    a.rows.push_back({INT32_MAX, INT32_MIN, 0});
 }
 
 // What the walk and fill_polygon_software do for a polygon of the static world, into the thread's
@@ -356,31 +393,127 @@ void draw_kept_polygon(const arena& a, const kept_polygon& k, raster_band& band)
     fill_prepared_polygon(bag, k.marked);
 }
 
-void draw_band(const band_state& s, raster_band& band, position from, position to) {
+// Calls f(arena, index) for the kept polygons from one place in the order to another.
+template <class F>
+void for_each_kept(const band_state& s, position from, position to, F&& f) {
     for (size_t r = from.run; r < s.runs.size() && r <= to.run; ++r) {
         const walk_run& run = s.runs[r];
-        const arena& a = *run.home;
         const size_t first = run.first_kept + (r == from.run ? from.offset : 0);
         const size_t end = r == to.run ? run.first_kept + to.offset : run.end_kept;
-        for (size_t i = first; i < end; ++i) {
-            const kept_rows rows = a.rows[i];
-            if (rows.last_row < band.first_row || rows.first_row >= band.end_row) continue;
-            draw_kept_polygon(a, a.kept[i], band);
-        }
+        for (size_t i = first; i < end; ++i) f(*run.home, i);
     }
 }
 
-// Band edges fall on rows whose coverage bits start a word, so no word is shared by two bands.
-void make_bands(band_state& s, int threads) {
+void draw_band(const band_state& s, raster_band& band, position from, position to) {
+    for_each_kept(s, from, to, [&band](const arena& a, size_t i) {
+        const kept_rows rows = a.rows[i];
+        if (rows.last_row < band.first_row || rows.first_row >= band.end_row) return;
+        draw_kept_polygon(a, a.kept[i], band);
+    });
+}
+
+// The costs of the frame's rows, in s.row_costs.
+void weigh_rows(band_state& s, position from, position to) {
+    std::vector<row_cost>& cost = s.row_costs;
+    cost.assign(static_cast<size_t>(s.height) + 1, row_cost{0, 0, 0});
+    for_each_kept(s, from, to, [&](const arena& a, size_t i) {
+        const kept_rows rows = a.rows[i];
+        const int first = std::max(rows.first_row, 0), last = std::min(rows.last_row, s.height - 1);
+        if (first > last) return;
+        const int64_t per_row = row_weight + rows.width;
+        cost[first].rows += per_row;
+        cost[last + 1].rows -= per_row;
+        ++cost[first].starts;
+        ++cost[first].covering;
+        --cost[last + 1].covering;
+    });
+    row_cost running{0, 0, 0};
+    for (int r = 0; r < s.height; ++r) {
+        running.rows += cost[r].rows;
+        running.covering += cost[r].covering;
+        cost[r] = {running.rows, cost[r].starts, running.covering};
+    }
+}
+
+// What one row adds to a band that goes on across it.
+int64_t row_step(const row_cost& c) { return c.rows + polygon_weight * c.starts; }
+
+// A cut of the rows into bands: whether it fits the bands allowed, their summed and largest cost.
+struct band_cut {
+    bool fits;
+    int64_t total, largest;
+};
+
+// Bands cut from the top, each costing at most `most` unless one row alone costs more, at most
+// `limit` of them; with `bands`, pushed there with their costs.
+band_cut cut_bands(const band_state& s, int64_t most, int limit, std::vector<planned_band>* bands) {
+    band_cut cut{true, 0, 0};
+    int first = 0;
+    int64_t cost = 0;
+    auto close = [&](int end) {
+        if (bands) bands->push_back({first, end, cost});
+        cut.total += cost;
+        cut.largest = std::max(cut.largest, cost);
+    };
+    for (int r = 0; r < s.height; ++r) {
+        const row_cost& c = s.row_costs[r];
+        const int64_t step = row_step(c);
+        if (r > first && r % s.row_alignment == 0 && cost + step > most) {
+            if (--limit == 0) return {false, 0, 0};
+            close(r);
+            first = r;
+            cost = polygon_weight * (c.covering - c.starts);
+        }
+        cost += step;
+    }
+    close(s.height);
+    return cut;
+}
+
+// The bands that should end soonest on the threads: of the cuts whose bands cost at most a growing
+// bound, the one whose share per thread, and the largest band the last thread may start late, cost
+// least. Band edges fall on rows whose coverage bits start a word, so no word is shared by two bands.
+void plan_bands(band_state& s, int threads, int64_t whole) {
     const int wanted = threads * bands_per_thread;
-    int rows = (s.height + wanted - 1) / wanted;
-    rows = std::max(s.row_alignment, (rows + s.row_alignment - 1) / s.row_alignment * s.row_alignment);
+    int64_t best_most = whole, best = INT64_MAX;
+    for (int64_t most = std::max<int64_t>(whole / wanted, 1);; most += most / 5 + 1) {
+        const band_cut cut = cut_bands(s, most, wanted, nullptr);
+        const int64_t finish = cut.total / threads + cut.largest - cut.largest / threads;
+        if (cut.fits && finish < best) {
+            best = finish;
+            best_most = most;
+        }
+        if (most >= whole) break;
+    }
+    s.planned.clear();
+    cut_bands(s, best_most, wanted, &s.planned);
+}
+
+// Bands of about the same cost, the costliest drawn first; of the same rows when nothing is drawn.
+void make_bands(band_state& s, int threads, position from, position to) {
+    weigh_rows(s, from, to);
+    int64_t whole = 0;
+    for (int r = 0; r < s.height; ++r) whole += row_step(s.row_costs[r]);
+    s.planned.clear();
+    if (whole > 0) {
+        plan_bands(s, threads, whole);
+    } else {
+        const int wanted = threads * bands_per_thread;
+        int rows = (s.height + wanted - 1) / wanted;
+        rows = std::max(s.row_alignment, (rows + s.row_alignment - 1) / s.row_alignment * s.row_alignment);
+        for (int first = 0; first < s.height || s.planned.empty(); first += rows) {
+            s.planned.push_back({first, first + rows, 0});
+        }
+    }
+    std::stable_sort(s.planned.begin(), s.planned.end(),
+                     [](const planned_band& a, const planned_band& b) { return a.cost > b.cost; });
     s.bands.clear();
-    for (int first = 0; first < s.height || s.bands.empty(); first += rows) s.bands.push_back({first, first + rows, nullptr, 0});
-    s.bands.front().first_row = INT32_MIN;
-    s.bands.back().end_row = INT32_MAX;
-    s.statistics.assign(s.bands.size(), frame_statistics{});
-    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].statistics = &s.statistics[i];
+    for (const planned_band& p : s.planned) {
+        s.bands.push_back({p.first_row == 0 ? INT32_MIN : p.first_row, p.end_row >= s.height ? INT32_MAX : p.end_row,
+                           nullptr, 0});
+    }
+    s.statistics.assign(s.bands.size(), band_statistics{});
+    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].statistics = &s.statistics[i].counts;
 }
 
 void add_statistics(const frame_statistics& band) {
@@ -396,7 +529,7 @@ void add_statistics(const frame_statistics& band) {
 void draw_bands(band_state& s, position from, position to, size_t kept) {
     if (kept == 0) return;
     const int threads = threads_worth(kept, kept_per_thread, s.threads);
-    make_bands(s, threads);
+    make_bands(s, threads, from, to);
     std::atomic<size_t> next{0};
     auto job = [&](int) {
         for (size_t i = next.fetch_add(1); i < s.bands.size(); i = next.fetch_add(1)) draw_band(s, s.bands[i], from, to);
