@@ -75,7 +75,8 @@ struct planned_band {
 // changes it (rotated, animated), a node's list of dynamic objects, a node's attached modules.
 enum class kept_kind : uint8_t { bands, fill_on_caller, polygon_on_caller, objects_on_caller, modules_on_caller };
 
-// A kept polygon: its prepared bag and its points in its arena; or what the caller draws.
+// A kept polygon: its prepared bag and its points in camera space and projected in its arena; or
+// what the caller draws.
 struct kept_polygon {
     fill_bag bag;
     bool marked;
@@ -88,7 +89,7 @@ struct kept_polygon {
 struct alignas(cache_line) arena {
     std::vector<kept_polygon> kept;
     std::vector<kept_rows> rows;
-    std::vector<clip_point> points, camera_points;
+    std::vector<clip_point> camera_points;
     std::vector<projected_point> projected;
     polygon_workspace work;
     std::vector<polygon*> patches;
@@ -99,7 +100,6 @@ struct alignas(cache_line) arena {
     void clear() {
         kept.clear();
         rows.clear();
-        points.clear();
         camera_points.clear();
         projected.clear();
         nodes = 0;
@@ -265,9 +265,8 @@ kept_rows row_range(const fill_bag& bag) {
 // caller's thread (and counted there).
 void keep_in(arena& a, const fill_bag& bag, bool marked) {
     const bool waits = fill_can_wait(bag);
-    a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.points.size(), nullptr});
+    a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.projected.size(), nullptr});
     a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN, 0});
-    a.points.insert(a.points.end(), bag.points, bag.points + bag.count);
     a.camera_points.insert(a.camera_points.end(), bag.camera_points, bag.camera_points + bag.count);
     a.projected.insert(a.projected.end(), bag.projected, bag.projected + bag.count);
     if (!waits) return;
@@ -276,7 +275,7 @@ void keep_in(arena& a, const fill_bag& bag, bool marked) {
 }
 
 void keep_for_caller(arena& a, kept_kind kind, void* what) {
-    a.kept.push_back({fill_bag{}, false, kind, a.points.size(), what});
+    a.kept.push_back({fill_bag{}, false, kind, a.projected.size(), what});
     a.rows.push_back({INT32_MAX, INT32_MIN, 0});
 }
 
@@ -300,8 +299,7 @@ void set_up(band_state& s, arena& a, polygon* p) {
         return;
     }
     fill_bag bag;
-    prepare_fill_poly_bag(bag, s.cam, p, count, w.points.data(), w.camera_points.data(), w.projected.data(),
-                          s.zbuffer_state);
+    prepare_fill_poly_bag(bag, s.cam, p, count, w.camera_points.data(), w.projected.data(), s.zbuffer_state);
     keep_in(a, bag, raster_frame_state().marked == p);
 }
 
@@ -380,7 +378,6 @@ void set_up_handed_over(band_state& s) {
 // A kept polygon's bag on its points in its arena.
 fill_bag kept_bag(const arena& a, const kept_polygon& k) {
     fill_bag bag = k.bag;
-    bag.points = &a.points[k.first_point];
     bag.camera_points = &a.camera_points[k.first_point];
     bag.projected = &a.projected[k.first_point];
     bag.poly = nullptr;
