@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -147,23 +148,34 @@ public:
     // Runs job(who) on the caller (who 0) and on workers 1..helpers, and waits for all of them.
     template <class F>
     void run(F& job, int helpers) {
-        helpers = std::clamp(helpers, 0, workers());
-        if (helpers > 0) {
-            {
-                std::lock_guard<std::mutex> guard(lock_);
-                job_ = static_cast<void*>(&job);
-                call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
-                helpers_ = helpers;
-                pending_ = helpers;
-                ++generation_;
-            }
-            start_.notify_all();
-        }
+        start(job, helpers);
         job(0);
-        if (helpers == 0) return;
+        wait();
+    }
+
+    // Starts job(who) on workers 1..helpers; the job lives until wait().
+    template <class F>
+    void start(F& job, int helpers) {
+        started_ = std::clamp(helpers, 0, workers());
+        if (started_ == 0) return;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            job_ = static_cast<void*>(&job);
+            call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
+            helpers_ = started_;
+            pending_ = started_;
+            ++generation_;
+        }
+        start_.notify_all();
+    }
+
+    // Waits for the workers of the job started last.
+    void wait() {
+        if (started_ == 0) return;
         std::unique_lock<std::mutex> guard(lock_);
         done_.wait(guard, [this] { return pending_ == 0; });
         job_ = nullptr;
+        started_ = 0;
     }
 
 private:
@@ -190,8 +202,31 @@ private:
     void (*call_)(void*, int) = nullptr;
     int helpers_ = 0;
     int pending_ = 0;
+    int started_ = 0;  // the caller's own count of the workers it started
     uint64_t generation_ = 0;
     bool stop_ = false;
+};
+
+// Blocks the frame starts from zero, zeroed in slices by the threads that take them.
+struct zeroing {
+    static constexpr size_t slice = size_t{1} << 18;
+    std::vector<raster_block> blocks;
+    std::atomic<size_t> next{0};
+    size_t slices = 0;
+
+    void operator()(int) {
+        for (size_t i = next.fetch_add(1); i < slices; i = next.fetch_add(1)) {
+            size_t offset = i * slice;
+            for (const raster_block& b : blocks) {
+                const size_t block_slices = (b.bytes + slice - 1) / slice;
+                if (offset < block_slices * slice) {
+                    std::memset(static_cast<uint8_t*>(b.cells) + offset, 0, std::min(slice, b.bytes - offset));
+                    break;
+                }
+                offset -= block_slices * slice;
+            }
+        }
+    }
 };
 
 struct band_state {
@@ -215,6 +250,7 @@ struct band_state {
     std::vector<row_cost> row_costs;
     std::vector<planned_band> planned;
     std::vector<band_statistics> statistics;
+    zeroing zeroed;
     band_pool pool;
 };
 
@@ -618,13 +654,22 @@ int software_render_threads() {
     return s.threads;
 }
 
-void raster_bands_begin(camera* c) {
+void raster_bands_begin(camera* c, const raster_block* zeroed, int count) {
     band_state& s = bands();
     const int threads = software_render_threads();
     s.keeping = threads > 1 && c && !raster_frame_state().check_spans;
     s.handing_over = false;
-    if (!s.keeping) return;
+    if (!s.keeping) {
+        for (int i = 0; i < count; ++i) std::memset(zeroed[i].cells, 0, zeroed[i].bytes);
+        return;
+    }
     s.pool.resize(threads - 1);
+    zeroing& z = s.zeroed;
+    z.blocks.assign(zeroed, zeroed + count);
+    z.slices = 0;
+    for (const raster_block& b : z.blocks) z.slices += (b.bytes + zeroing::slice - 1) / zeroing::slice;
+    z.next.store(0, std::memory_order_relaxed);
+    s.pool.start(z, static_cast<int>(std::min<size_t>(z.slices, static_cast<size_t>(threads - 1))));
     while (static_cast<int>(s.arenas.size()) < threads + 1) s.arenas.push_back(std::make_unique<arena>());
     clear_kept(s);
     s.cam = c;
@@ -659,6 +704,8 @@ bool raster_bands_keep(const fill_bag& bag, bool marked) {
 void raster_bands_end() {
     band_state& s = bands();
     if (!s.keeping) return;
+    s.zeroed(0);
+    s.pool.wait();
     draw_kept();
     s.keeping = false;
     s.handing_over = false;

@@ -3,7 +3,15 @@
 // own, the rest by the walk itself; then bands of rows draw them, each band every kept polygon
 // clipped to its rows, so the picture is the one a single thread draws.
 #pragma once
+#include <cstddef>
+
 #include "render/software/fill_bag.h"
+
+// A block of memory every frame starts from zero.
+struct raster_block {
+    void* cells;
+    size_t bytes;
+};
 
 // Threads the software renderer draws with; 0 gives one per core. Until set, the environment
 // variable DROVIK_RENDER_THREADS gives the count. With one thread every polygon is drawn as the
@@ -11,8 +19,9 @@
 void software_render_set_threads(int count);
 int software_render_threads();
 
-// Starts keeping the frame's polygons when more than one thread draws.
-void raster_bands_begin(camera* c);
+// Starts keeping the frame's polygons when more than one thread draws. The blocks are zeroed
+// before anything is drawn: by the other threads while the walk goes on, or at once.
+void raster_bands_begin(camera* c, const raster_block* zeroed, int count);
 // Keeps a prepared polygon for the bands: false when it is to be drawn now (not keeping, or the
 // polygon cannot wait; then what was kept is drawn first).
 bool raster_bands_keep(const fill_bag& bag, bool marked);
