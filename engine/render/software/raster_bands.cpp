@@ -109,10 +109,12 @@ struct alignas(cache_line) arena {
     }
 };
 
-// A run of the walk's order: static polygons or a subtree for the threads to set up (no home
-// yet), or polygons the walk set up itself; once set up, its kept polygons in its home arena.
+// A run of the walk's order: a node's static polygons (up to `count` of its list from `first`) or
+// a subtree for the threads to set up (no home yet), or polygons the walk set up itself; once set
+// up, its kept polygons in its home arena.
 struct walk_run {
-    size_t first_item, end_item;
+    polygon* first;
+    int count;
     bsp_node* subtree;
     arena* home;
     size_t first_kept, end_kept;
@@ -241,7 +243,6 @@ struct band_state {
     std::atomic<bool> budget_exceeded{false};
     int height = 0;
     int row_alignment = 1;
-    std::vector<polygon*> items;  // handed-over polygons in the walk's order
     std::vector<walk_run> runs;
     // One arena per thread that sets up, then the walk's own.
     std::vector<std::unique_ptr<arena>> arenas;
@@ -360,8 +361,8 @@ struct subtree_walk {
     void attached(object* list) {
         if (list) keep_for_caller(a, kept_kind::modules_on_caller, list);
     }
-    void polygons(polygon* list) {
-        for (polygon* p = list; p; p = p->next) {
+    void polygons(polygon* list, int count = INT_MAX) {
+        for (polygon* p = list; p && count > 0; p = p->next, --count) {
             if (s.budget_exceeded.load(std::memory_order_relaxed)) return;
             for_polygon_and_patches(p, false, a.patches, [this](polygon* q) {
                 if (polygon_drawable(q)) set_up(s, a, q);
@@ -377,7 +378,10 @@ void set_up_run(band_state& s, arena& a, walk_run& run) {
         subtree_walk walk{s, a};
         walk_bsp_node_front_to_back(run.subtree, walk);
     }
-    for (size_t i = run.first_item; i < run.end_item; ++i) set_up(s, a, s.items[i]);
+    if (run.first) {
+        subtree_walk walk{s, a};
+        walk.polygons(run.first, run.count);
+    }
     run.end_kept = a.kept.size();
     run.has_caller_work = false;
     for (size_t i = run.first_kept; i < run.end_kept; ++i) run.has_caller_work |= a.kept[i].kind != kept_kind::bands;
@@ -389,7 +393,7 @@ void set_up_handed_over(band_state& s) {
     size_t items = 0;
     for (size_t r = 0; r < s.runs.size(); ++r) {
         const walk_run& run = s.runs[r];
-        if (!run.home) items += run.subtree ? run_length : run.end_item - run.first_item;
+        if (!run.home) items += run.subtree ? run_length : static_cast<size_t>(run.count);
     }
     if (items == 0) return;
     s.budget_exceeded.store(traversal().budget_exceeded != 0, std::memory_order_relaxed);
@@ -600,7 +604,6 @@ void draw_on_caller(band_state& s, const arena& a, const kept_polygon& k) {
 }
 
 void clear_kept(band_state& s) {
-    s.items.clear();
     s.runs.clear();
     for (auto& a : s.arenas) a->clear();
 }
@@ -696,7 +699,7 @@ bool raster_bands_keep(const fill_bag& bag, bool marked) {
         ++s.runs.back().end_kept;
         s.runs.back().has_caller_work |= caller_work;
     } else {
-        s.runs.push_back({s.items.size(), s.items.size(), nullptr, &a, a.kept.size() - 1, a.kept.size(), caller_work});
+        s.runs.push_back({nullptr, 0, nullptr, &a, a.kept.size() - 1, a.kept.size(), caller_work});
     }
     return true;
 }
@@ -711,17 +714,16 @@ void raster_bands_end() {
     s.handing_over = false;
 }
 
-bool raster_walk_handing_over() { return bands().handing_over; }
-
-bool raster_walk_hand_over(polygon* p) {
+bool raster_walk_hand_over_polygons(polygon* list) {
     band_state& s = bands();
     if (!s.handing_over) return false;
-    s.items.push_back(p);
-    walk_run* open = s.runs.empty() ? nullptr : &s.runs.back();
-    if (open && !open->home && !open->subtree && open->end_item - open->first_item < run_length) {
-        ++open->end_item;
-    } else {
-        s.runs.push_back({s.items.size() - 1, s.items.size(), nullptr, nullptr, 0, 0, false});
+    size_t in_run = run_length;
+    for (polygon* p = list; p; p = p->next, ++in_run) {
+        if (in_run == run_length) {
+            s.runs.push_back({p, 0, nullptr, nullptr, 0, 0, false});
+            in_run = 0;
+        }
+        ++s.runs.back().count;
     }
     return true;
 }
@@ -729,6 +731,6 @@ bool raster_walk_hand_over(polygon* p) {
 bool raster_walk_hand_over_subtree(bsp_node* node, int level) {
     band_state& s = bands();
     if (!s.handing_over || level < s.subtree_level) return false;
-    s.runs.push_back({s.items.size(), s.items.size(), node, nullptr, 0, 0, false});
+    s.runs.push_back({nullptr, 0, node, nullptr, 0, 0, false});
     return true;
 }

@@ -27,11 +27,9 @@ void raster_bands_begin(camera* c, const raster_block* zeroed, int count);
 bool raster_bands_keep(const fill_bag& bag, bool marked);
 // Draws what was kept and stops keeping.
 void raster_bands_end();
-// Whether the walk hands the static world's polygons to the threads to set up.
-bool raster_walk_handing_over();
-// Hands a polygon of the static world (not rotated, its texture not animated) to the threads to
-// set up in its place in the order: false when it is to be drawn now.
-bool raster_walk_hand_over(polygon* p);
+// Hands the polygons of a node of the static world's tree, with their patches, to the threads to
+// set up in their place in the order: false when they are to be drawn now.
+bool raster_walk_hand_over_polygons(polygon* list);
 // Hands a subtree of the static world's tree, `level` nodes below its root, to the threads to walk
 // and set up in its place in the order: false when it is to be walked now.
 bool raster_walk_hand_over_subtree(bsp_node* node, int level);

@@ -38,8 +38,8 @@ bool budget_spent() {
     return t.budget_exceeded != 0;
 }
 
-// The walk of the frame: below the top levels of the static world's tree, the subtrees may go to
-// the threads that set up polygons.
+// The walk of the frame: the polygons of the top levels of the static world's tree, and the
+// subtrees below them, may go to the threads that set up polygons.
 struct frame_walk {
     int level;
     bool enter(bsp_node* node) {
@@ -55,7 +55,10 @@ struct frame_walk {
     }
     void objects(dynamic_object* list) { draw_dynamic_object_list(list, &dynamic_object::next_in_node); }
     void attached(object* list) { draw_attached_modules(list); }
-    void polygons(polygon* list) { draw_node_polygons(list); }
+    void polygons(polygon* list) {
+        if (traversal().depth == 0 && raster_walk_hand_over_polygons(list)) return;
+        draw_node_polygons(list);
+    }
 };
 
 void walk(bsp_node* root) {
