@@ -278,24 +278,40 @@ int threads_worth(size_t work, size_t per_thread, int threads) {
 
 arena& walk_arena(band_state& s) { return *s.arenas.back(); }
 
-// Rows a polygon may scan: a row around its projected height, the whole frame when unknown; and
-// the frame's pixels across its box.
+// The rows the rasteriser walks for a polygon whose projected points reach from `bottom` up to
+// `top`, as it walks them: the half rows from the one at the top down to the last above the
+// bottom, within a row around the picture; none when it walks none.
+kept_rows rows_walked(const fill_bag& bag, double top, double bottom) {
+    constexpr kept_rows none{INT32_MAX, INT32_MIN, 0};
+    const double first_y = std::min(std::floor(top - 0.5) + 0.5, bag.middle_y + 0.5);
+    const double end = std::max(bottom, bag.middle_y - bag.height - 1.0);
+    if (!(end < first_y)) return none;
+    double last_y = std::floor(end + 0.5) + 0.5;
+    while (last_y - 1 > end) last_y -= 1;
+    while (!(last_y > end)) last_y += 1;
+    if (last_y > first_y) return none;
+    return {static_cast<int>(std::floor(bag.middle_y - first_y)), static_cast<int>(std::floor(bag.middle_y - last_y)),
+            0};
+}
+
+// Rows a polygon scans, the whole frame when a point is not finite; and the frame's pixels across
+// its box. The triangles of a fan scan within the polygon's rows.
 kept_rows row_range(const fill_bag& bag) {
     double top = bag.projected[0].y, bottom = top;
     double left = bag.projected[0].x, right = left;
-    for (int i = 1; i < bag.count; ++i) {
+    bool finite = true;
+    for (int i = 0; i < bag.count; ++i) {
+        finite = finite && std::isfinite(bag.projected[i].y);
         top = std::max(top, bag.projected[i].y);
         bottom = std::min(bottom, bag.projected[i].y);
         left = std::min(left, bag.projected[i].x);
         right = std::max(right, bag.projected[i].x);
     }
-    const double from = std::floor(bag.middle_y - top) - 1;
-    const double to = std::floor(bag.middle_y - bottom) + 1;
+    kept_rows rows = finite ? rows_walked(bag, top, bottom) : kept_rows{-2, bag.height + 2, 0};
     const double from_x = std::max(left + bag.middle_x, 0.0);
     const double to_x = std::min(right + bag.middle_x, static_cast<double>(bag.width));
-    return {from >= -2 ? static_cast<int>(std::min<double>(from, bag.height + 2)) : -2,
-            to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2,
-            to_x > from_x ? static_cast<int>(to_x - from_x) + 1 : 0};
+    rows.width = to_x > from_x ? static_cast<int>(to_x - from_x) + 1 : 0;
+    return rows;
 }
 
 // Keeps a prepared polygon with its points; one whose filling reports errors is filled by the
