@@ -89,8 +89,9 @@ struct textured_op {
           transparent(b.texture.transparent != 0),
           whole(depth != depth_policy::full && b.span_free && !b.texture.transparent) {}
 
-    template <bool every_pixel>
-    void pixel(const cursor& c) {
+    // `table`: the shade table of every pixel of the run, when they share one.
+    template <bool every_pixel, bool one_table>
+    void pixel(const cursor& c, const uint16_t* table) {
         if constexpr (depth == depth_policy::full) {
             if (!(static_cast<int64_t>(*t.zcell) < t.zv)) return;
         } else if constexpr (!every_pixel) {
@@ -98,15 +99,15 @@ struct textured_op {
         }
         const uint8_t texel = pixels[((c.v >> 16) & v_mask) * width + ((c.u >> 16) & u_mask)];
         if (!every_pixel && transparent && texel == 255) return;
-        *t.dest = shades[shade_index(c.shade)][texel];
+        *t.dest = (one_table ? table : shades[shade_index(c.shade)])[texel];
         if constexpr (depth != depth_policy::full && !every_pixel) t.cover();
         if constexpr (depth != depth_policy::mask) *t.zcell = static_cast<uint32_t>(t.zv);
     }
 
-    template <bool every_pixel>
-    void run_pixels(int count, cursor& c) {
+    template <bool every_pixel, bool one_table>
+    void run_pixels(int count, cursor& c, const uint16_t* table) {
         for (int i = 0; i < count; ++i) {
-            pixel<every_pixel>(c);
+            pixel<every_pixel, one_table>(c, table);
             c.u += c.du;
             c.v += c.dv;
             c.shade += c.dshade;
@@ -119,11 +120,22 @@ struct textured_op {
         }
     }
 
+    template <bool every_pixel>
+    void run_shaded(int count, cursor& c) {
+        // The shade steps evenly, so a run whose first and last pixel share a level keeps it.
+        const int level = shade_index(c.shade);
+        if (count > 0 && level == shade_index(c.shade + (count - 1) * c.dshade)) {
+            run_pixels<every_pixel, true>(count, c, shades[level]);
+        } else {
+            run_pixels<every_pixel, false>(count, c, nullptr);
+        }
+    }
+
     void run(int count, cursor& c) {
         if (whole) {
-            run_pixels<true>(count, c);
+            run_shaded<true>(count, c);
         } else {
-            run_pixels<false>(count, c);
+            run_shaded<false>(count, c);
         }
     }
 };
