@@ -3,6 +3,8 @@
 // view: at 1, 2, 4 and 8 threads the frames per second (medians of the wall clock), the speed-up over
 // one thread, the cores used (processor time over wall time), the checksum of the frames, and
 // nanoseconds per written pixel, polygons drawn a frame and the share of scanned pixels hidden.
+// world_render_bench [--only=WORLD] [--threads=N]: one world (demo, town1x, town10x, town100x) or
+// one thread count alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../demo/demo_world.h"
 #include "../demo/demo_world_bitmaps.h"
@@ -39,6 +43,15 @@ constexpr int thread_counts[] = {1, 2, 4, 8};
 constexpr int view_steps = 16;
 // An odd dark grey no polygon of the worlds here draws: what the counting frame leaves uncovered.
 constexpr uint16_t uncovered = 0x0821;
+
+// What the command line picks: a world by name and a thread count; all when empty or 0.
+struct selection {
+    std::string world;
+    int threads = 0;
+    bool world_wanted(const std::string& name) const { return world.empty() || world == name; }
+    bool threads_wanted(int count) const { return threads == 0 || threads == count; }
+};
+selection picked;
 
 struct view {
     double eye[3], target[3];
@@ -167,6 +180,7 @@ void measure(const std::string& world, const view& v, median_reporter& reporter,
     plat_window* window = plat_window_create_memory(frame_size.width, frame_size.height);
     Drovik_engine_set_picture_quality(frame_size.width * frame_size.height);
     for (int threads : thread_counts) {
+        if (!picked.threads_wanted(threads)) continue;
         software_render_set_threads(threads);
         const std::string name = world + " " + std::to_string(threads) + " thread";
         place(camera, v, 0);
@@ -212,6 +226,23 @@ bool load(const std::string& file, const std::string& folder, const std::string&
     return false;
 }
 
+// Reads --only=WORLD and --threads=N: false after a line on stderr.
+bool read_selection(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--only=", 0) == 0) {
+            picked.world = arg.substr(7);
+        } else if (arg.rfind("--threads=", 0) == 0 && arg.size() > 10 &&
+                   arg.find_first_not_of("0123456789", 10) == std::string::npos && arg.size() < 13) {
+            picked.threads = std::stoi(arg.substr(10));
+        } else {
+            std::fprintf(stderr, "usage: world_render_bench [--only=WORLD] [--threads=N]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,7 +250,8 @@ int main(int argc, char** argv) {
     setenv("DROVIK_HEADLESS_BOXES", "1", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     benchmark::Initialize(&argc, argv);
-    const fs::path root = fs::temp_directory_path() / "drovik_world_render_bench";
+    if (!read_selection(argc, argv)) return 2;
+    const fs::path root = fs::temp_directory_path() / ("drovik_world_render_bench_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     fs::current_path(root);
@@ -230,11 +262,12 @@ int main(int argc, char** argv) {
     }
     median_reporter reporter;
     std::vector<table_row> rows;
-    // From the lead-in of the loop across the ground toward the scenery by the centre.
-    measure("demo", {{-4000, -4000, 300}, {6000, 7500, 100}}, reporter, rows);
     const int demo_polygons = world_polygons();
+    // From the lead-in of the loop across the ground toward the scenery by the centre.
+    if (picked.world_wanted("demo")) measure("demo", {{-4000, -4000, 300}, {6000, 7500, 100}}, reporter, rows);
     for (int factor : town_factors) {
         const std::string name = "town" + std::to_string(factor) + "x";
+        if (!picked.world_wanted(name)) continue;
         const int polygons = demo_polygons * factor;
         if (bfl_write_world_file((name + ".drovik").c_str(), box_town(polygons)) != 0 ||
             !load(name + ".drovik", ".", "")) {

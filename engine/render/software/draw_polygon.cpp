@@ -8,7 +8,6 @@
 #include "foundation/profiler.h"
 #include "render/render_backend.h"
 #include "render/render_hooks.h"
-#include "render/software/raster_bands.h"
 #include "render/software/raster_iface.h"
 #include "render/software/world_traversal.h"
 #include "world/engine_state.h"
@@ -119,11 +118,6 @@ void draw_with_patches(polygon* p, camera* c) {
 void draw_polygon_timed(polygon* p, camera* c) {
     const traversal_state& t = traversal();
     if (!p || (t.budget_exceeded && t.pass != pass_translucent)) return;
-    // Polygons handed to the helper threads are timed by the run.
-    if (raster_walk_handing_over()) {
-        draw_with_patches(p, c);
-        return;
-    }
     const profiler_timer timer(draw_polygon_site());
     draw_with_patches(p, c);
 }
@@ -131,7 +125,6 @@ void draw_polygon_timed(polygon* p, camera* c) {
 void draw_polygon(polygon* p, camera* c) {
     if (!p || !c || !polygon_drawable(p)) return;
     traversal_state& t = traversal();
-    if (t.depth == 0 && !p->rotated && !polygon_animated(p) && raster_walk_hand_over(p)) return;
     if (!p->rotated && !faces_camera(p, c)) return;
     if (t.pass == pass_collect && p->blending_on) {
         if (t.translucent_seen < translucent_capacity) t.translucent.push_back({p, t.object});

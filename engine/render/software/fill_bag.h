@@ -85,7 +85,6 @@ struct fill_bag {
     double light_diminution;
     int32_t poly_linear;  // 1: bitmap cords linear over the polygon, filled whole unless split
     polygon* poly;
-    const clip_point* points;
     const clip_point* camera_points;
     const projected_point* projected;
     int32_t count;

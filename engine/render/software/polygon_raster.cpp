@@ -231,8 +231,8 @@ span_texture span_texture_of(const bitmap_texture* bitmap) {
             image.transparent_index >= 0 ? 1 : 0};
 }
 
-void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
-                           const clip_point* camera_points, const projected_point* projected, int zbuffer_state) {
+void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* camera_points,
+                           const projected_point* projected, int zbuffer_state) {
     bag = fill_bag{};
     const engine_state_record& s = engine_state;
     const raster_frame& frame = raster_frame_state();
@@ -241,7 +241,6 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
     bag.poly_linear = p->linear_bitmap_cords == 1 ? 1 : 0;
     bag.cam = c;
     bag.count = count;
-    bag.points = points;
     bag.camera_points = camera_points;
     bag.projected = projected;
     bag.shade_level = clamp_level(int64_t{p->average_brightness} + s.brightness);
@@ -297,9 +296,9 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
     choose_step(bag, c, p);
 }
 
-void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
-                           const clip_point* camera_points, const projected_point* projected) {
-    prepare_fill_poly_bag(bag, c, p, count, points, camera_points, projected, engine_state.zbuffer_state);
+void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* camera_points,
+                           const projected_point* projected) {
+    prepare_fill_poly_bag(bag, c, p, count, camera_points, projected, engine_state.zbuffer_state);
 }
 
 void prepare_for_interpolation(fill_bag& bag) {
@@ -438,7 +437,6 @@ int fill_poly_chunk() { return profiler_site_chunk(fill_poly_site()); }
 
 void fill_prepared_polygon(fill_bag& bag, bool marked) {
     const int count = bag.count;
-    const clip_point* points = bag.points;
     const clip_point* camera_points = bag.camera_points;
     const projected_point* projected = bag.projected;
     if (fill_poly_calls(bag) == 1) {
@@ -448,10 +446,8 @@ void fill_prepared_polygon(fill_bag& bag, bool marked) {
     }
     // A fan of triangles, each with planes of its own.
     for (int i = 1; i + 1 < count; ++i) {
-        const clip_point tri_points[3] = {points[0], points[i], points[i + 1]};
         const clip_point tri_camera[3] = {camera_points[0], camera_points[i], camera_points[i + 1]};
         const projected_point tri_projected[3] = {projected[0], projected[i], projected[i + 1]};
-        bag.points = tri_points;
         bag.camera_points = tri_camera;
         bag.projected = tri_projected;
         bag.count = 3;
@@ -462,11 +458,11 @@ void fill_prepared_polygon(fill_bag& bag, bool marked) {
     }
 }
 
-int fill_polygon_software(camera* c, polygon* p, const clip_point* points, int count,
+int fill_polygon_software(camera* c, polygon* p, const clip_point* /*points*/, int count,
                           const clip_point* camera_points, const projected_point* projected) {
     if (!c || !p || count < 3 || !c->frame_destination || !raster_frame_state().coverage) return -1;
     fill_bag bag;
-    prepare_fill_poly_bag(bag, c, p, count, points, camera_points, projected);
+    prepare_fill_poly_bag(bag, c, p, count, camera_points, projected);
     const bool marked = raster_frame_state().marked == p;
     if (raster_bands_keep(bag, marked)) return 0;
     fill_prepared_polygon(bag, marked);

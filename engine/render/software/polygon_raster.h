@@ -3,11 +3,11 @@
 #pragma once
 #include "render/software/fill_bag.h"
 
-void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
-                           const clip_point* camera_points, const projected_point* projected);
+void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* camera_points,
+                           const projected_point* projected);
 // The same with the z-buffer state given instead of the engine's.
-void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* points,
-                           const clip_point* camera_points, const projected_point* projected, int zbuffer_state);
+void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* camera_points,
+                           const projected_point* projected, int zbuffer_state);
 void prepare_for_interpolation(fill_bag& bag);
 void fill_poly(const projected_point* projected, int count, fill_bag& bag);
 // Fills a prepared polygon whole, or as a fan of triangles with planes of their own.

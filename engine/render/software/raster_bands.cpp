@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -36,10 +37,38 @@ constexpr size_t kept_per_thread = 32;
 // the threads, below its root.
 constexpr int subtree_levels_per_thread = 5;
 constexpr int nodes_between_clock_reads = 20;
+// What one thread writes sits on cache lines of its own.
+constexpr size_t cache_line = 64;
 
-// The rows a kept polygon may touch; none for what the caller's thread draws in its place.
+// Bands are cut to hold about the same drawing, counted in pixels' worth: a polygon's set-up in a
+// band, each row it scans and each pixel across its box.
+constexpr int64_t polygon_weight = 40;
+constexpr int64_t row_weight = 20;
+
+// The rows a kept polygon may touch and the pixels across its box; none for what the caller's
+// thread draws in its place.
 struct kept_rows {
     int32_t first_row, last_row;
+    int32_t width;
+};
+
+// What drawing a row costs a band: the rows and pixels of its polygons (`rows`), the polygons that
+// start on it (`starts`) and those that cover it (`covering`), whose set-up a band starting there
+// pays too.
+struct row_cost {
+    int64_t rows;
+    int32_t starts, covering;
+};
+
+// A band's counters, on cache lines of their own as the band's thread counts every row.
+struct alignas(cache_line) band_statistics {
+    frame_statistics counts;
+};
+
+// A band as planned: its rows and its cost.
+struct planned_band {
+    int first_row, end_row;
+    int64_t cost;
 };
 
 // What the bands draw, and what the caller's thread draws between them in its place in the order:
@@ -47,7 +76,8 @@ struct kept_rows {
 // changes it (rotated, animated), a node's list of dynamic objects, a node's attached modules.
 enum class kept_kind : uint8_t { bands, fill_on_caller, polygon_on_caller, objects_on_caller, modules_on_caller };
 
-// A kept polygon: its prepared bag and its points in its arena; or what the caller draws.
+// A kept polygon: its prepared bag and its points in camera space and projected in its arena; or
+// what the caller draws.
 struct kept_polygon {
     fill_bag bag;
     bool marked;
@@ -57,10 +87,10 @@ struct kept_polygon {
 };
 
 // One thread's set-up output and work space, reused from frame to frame.
-struct arena {
+struct alignas(cache_line) arena {
     std::vector<kept_polygon> kept;
     std::vector<kept_rows> rows;
-    std::vector<clip_point> points, camera_points;
+    std::vector<clip_point> camera_points;
     std::vector<projected_point> projected;
     polygon_workspace work;
     std::vector<polygon*> patches;
@@ -71,7 +101,6 @@ struct arena {
     void clear() {
         kept.clear();
         rows.clear();
-        points.clear();
         camera_points.clear();
         projected.clear();
         nodes = 0;
@@ -80,10 +109,12 @@ struct arena {
     }
 };
 
-// A run of the walk's order: static polygons or a subtree for the threads to set up (no home
-// yet), or polygons the walk set up itself; once set up, its kept polygons in its home arena.
+// A run of the walk's order: a node's static polygons (up to `count` of its list from `first`) or
+// a subtree for the threads to set up (no home yet), or polygons the walk set up itself; once set
+// up, its kept polygons in its home arena.
 struct walk_run {
-    size_t first_item, end_item;
+    polygon* first;
+    int count;
     bsp_node* subtree;
     arena* home;
     size_t first_kept, end_kept;
@@ -119,23 +150,34 @@ public:
     // Runs job(who) on the caller (who 0) and on workers 1..helpers, and waits for all of them.
     template <class F>
     void run(F& job, int helpers) {
-        helpers = std::clamp(helpers, 0, workers());
-        if (helpers > 0) {
-            {
-                std::lock_guard<std::mutex> guard(lock_);
-                job_ = static_cast<void*>(&job);
-                call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
-                helpers_ = helpers;
-                pending_ = helpers;
-                ++generation_;
-            }
-            start_.notify_all();
-        }
+        start(job, helpers);
         job(0);
-        if (helpers == 0) return;
+        wait();
+    }
+
+    // Starts job(who) on workers 1..helpers; the job lives until wait().
+    template <class F>
+    void start(F& job, int helpers) {
+        started_ = std::clamp(helpers, 0, workers());
+        if (started_ == 0) return;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            job_ = static_cast<void*>(&job);
+            call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
+            helpers_ = started_;
+            pending_ = started_;
+            ++generation_;
+        }
+        start_.notify_all();
+    }
+
+    // Waits for the workers of the job started last.
+    void wait() {
+        if (started_ == 0) return;
         std::unique_lock<std::mutex> guard(lock_);
         done_.wait(guard, [this] { return pending_ == 0; });
         job_ = nullptr;
+        started_ = 0;
     }
 
 private:
@@ -162,8 +204,31 @@ private:
     void (*call_)(void*, int) = nullptr;
     int helpers_ = 0;
     int pending_ = 0;
+    int started_ = 0;  // the caller's own count of the workers it started
     uint64_t generation_ = 0;
     bool stop_ = false;
+};
+
+// Blocks the frame starts from zero, zeroed in slices by the threads that take them.
+struct zeroing {
+    static constexpr size_t slice = size_t{1} << 18;
+    std::vector<raster_block> blocks;
+    std::atomic<size_t> next{0};
+    size_t slices = 0;
+
+    void operator()(int) {
+        for (size_t i = next.fetch_add(1); i < slices; i = next.fetch_add(1)) {
+            size_t offset = i * slice;
+            for (const raster_block& b : blocks) {
+                const size_t block_slices = (b.bytes + slice - 1) / slice;
+                if (offset < block_slices * slice) {
+                    std::memset(static_cast<uint8_t*>(b.cells) + offset, 0, std::min(slice, b.bytes - offset));
+                    break;
+                }
+                offset -= block_slices * slice;
+            }
+        }
+    }
 };
 
 struct band_state {
@@ -178,13 +243,15 @@ struct band_state {
     std::atomic<bool> budget_exceeded{false};
     int height = 0;
     int row_alignment = 1;
-    std::vector<polygon*> items;  // handed-over polygons in the walk's order
     std::vector<walk_run> runs;
     // One arena per thread that sets up, then the walk's own.
     std::vector<std::unique_ptr<arena>> arenas;
     polygon_workspace redo_work;
     std::vector<raster_band> bands;
-    std::vector<frame_statistics> statistics;
+    std::vector<row_cost> row_costs;
+    std::vector<planned_band> planned;
+    std::vector<band_statistics> statistics;
+    zeroing zeroed;
     band_pool pool;
 };
 
@@ -211,26 +278,48 @@ int threads_worth(size_t work, size_t per_thread, int threads) {
 
 arena& walk_arena(band_state& s) { return *s.arenas.back(); }
 
-// Rows a polygon may scan: a row around its projected height, the whole frame when unknown.
+// The rows the rasteriser walks for a polygon whose projected points reach from `bottom` up to
+// `top`, as it walks them: the half rows from the one at the top down to the last above the
+// bottom, within a row around the picture; none when it walks none.
+kept_rows rows_walked(const fill_bag& bag, double top, double bottom) {
+    constexpr kept_rows none{INT32_MAX, INT32_MIN, 0};
+    const double first_y = std::min(std::floor(top - 0.5) + 0.5, bag.middle_y + 0.5);
+    const double end = std::max(bottom, bag.middle_y - bag.height - 1.0);
+    if (!(end < first_y)) return none;
+    double last_y = std::floor(end + 0.5) + 0.5;
+    while (last_y - 1 > end) last_y -= 1;
+    while (!(last_y > end)) last_y += 1;
+    if (last_y > first_y) return none;
+    return {static_cast<int>(std::floor(bag.middle_y - first_y)), static_cast<int>(std::floor(bag.middle_y - last_y)),
+            0};
+}
+
+// Rows a polygon scans, the whole frame when a point is not finite; and the frame's pixels across
+// its box. The triangles of a fan scan within the polygon's rows.
 kept_rows row_range(const fill_bag& bag) {
     double top = bag.projected[0].y, bottom = top;
-    for (int i = 1; i < bag.count; ++i) {
+    double left = bag.projected[0].x, right = left;
+    bool finite = true;
+    for (int i = 0; i < bag.count; ++i) {
+        finite = finite && std::isfinite(bag.projected[i].y);
         top = std::max(top, bag.projected[i].y);
         bottom = std::min(bottom, bag.projected[i].y);
+        left = std::min(left, bag.projected[i].x);
+        right = std::max(right, bag.projected[i].x);
     }
-    const double from = std::floor(bag.middle_y - top) - 1;
-    const double to = std::floor(bag.middle_y - bottom) + 1;
-    return {from >= -2 ? static_cast<int>(std::min<double>(from, bag.height + 2)) : -2,
-            to <= bag.height + 2 ? static_cast<int>(std::max<double>(to, -2)) : bag.height + 2};
+    kept_rows rows = finite ? rows_walked(bag, top, bottom) : kept_rows{-2, bag.height + 2, 0};
+    const double from_x = std::max(left + bag.middle_x, 0.0);
+    const double to_x = std::min(right + bag.middle_x, static_cast<double>(bag.width));
+    rows.width = to_x > from_x ? static_cast<int>(to_x - from_x) + 1 : 0;
+    return rows;
 }
 
 // Keeps a prepared polygon with its points; one whose filling reports errors is filled by the
 // caller's thread (and counted there).
 void keep_in(arena& a, const fill_bag& bag, bool marked) {
     const bool waits = fill_can_wait(bag);
-    a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.points.size(), nullptr});
-    a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN});
-    a.points.insert(a.points.end(), bag.points, bag.points + bag.count);
+    a.kept.push_back({bag, marked, waits ? kept_kind::bands : kept_kind::fill_on_caller, a.projected.size(), nullptr});
+    a.rows.push_back(waits ? row_range(bag) : kept_rows{INT32_MAX, INT32_MIN, 0});
     a.camera_points.insert(a.camera_points.end(), bag.camera_points, bag.camera_points + bag.count);
     a.projected.insert(a.projected.end(), bag.projected, bag.projected + bag.count);
     if (!waits) return;
@@ -239,8 +328,8 @@ void keep_in(arena& a, const fill_bag& bag, bool marked) {
 }
 
 void keep_for_caller(arena& a, kept_kind kind, void* what) {
-    a.kept.push_back({fill_bag{}, false, kind, a.points.size(), what});
-    a.rows.push_back({INT32_MAX, INT32_MIN});
+    a.kept.push_back({fill_bag{}, false, kind, a.projected.size(), what});
+    a.rows.push_back({INT32_MAX, INT32_MIN, 0});
 }
 
 // What the walk and fill_polygon_software do for a polygon of the static world, into the thread's
@@ -263,8 +352,7 @@ void set_up(band_state& s, arena& a, polygon* p) {
         return;
     }
     fill_bag bag;
-    prepare_fill_poly_bag(bag, s.cam, p, count, w.points.data(), w.camera_points.data(), w.projected.data(),
-                          s.zbuffer_state);
+    prepare_fill_poly_bag(bag, s.cam, p, count, w.camera_points.data(), w.projected.data(), s.zbuffer_state);
     keep_in(a, bag, raster_frame_state().marked == p);
 }
 
@@ -289,8 +377,8 @@ struct subtree_walk {
     void attached(object* list) {
         if (list) keep_for_caller(a, kept_kind::modules_on_caller, list);
     }
-    void polygons(polygon* list) {
-        for (polygon* p = list; p; p = p->next) {
+    void polygons(polygon* list, int count = INT_MAX) {
+        for (polygon* p = list; p && count > 0; p = p->next, --count) {
             if (s.budget_exceeded.load(std::memory_order_relaxed)) return;
             for_polygon_and_patches(p, false, a.patches, [this](polygon* q) {
                 if (polygon_drawable(q)) set_up(s, a, q);
@@ -306,7 +394,10 @@ void set_up_run(band_state& s, arena& a, walk_run& run) {
         subtree_walk walk{s, a};
         walk_bsp_node_front_to_back(run.subtree, walk);
     }
-    for (size_t i = run.first_item; i < run.end_item; ++i) set_up(s, a, s.items[i]);
+    if (run.first) {
+        subtree_walk walk{s, a};
+        walk.polygons(run.first, run.count);
+    }
     run.end_kept = a.kept.size();
     run.has_caller_work = false;
     for (size_t i = run.first_kept; i < run.end_kept; ++i) run.has_caller_work |= a.kept[i].kind != kept_kind::bands;
@@ -318,7 +409,7 @@ void set_up_handed_over(band_state& s) {
     size_t items = 0;
     for (size_t r = 0; r < s.runs.size(); ++r) {
         const walk_run& run = s.runs[r];
-        if (!run.home) items += run.subtree ? run_length : run.end_item - run.first_item;
+        if (!run.home) items += run.subtree ? run_length : static_cast<size_t>(run.count);
     }
     if (items == 0) return;
     s.budget_exceeded.store(traversal().budget_exceeded != 0, std::memory_order_relaxed);
@@ -343,7 +434,6 @@ void set_up_handed_over(band_state& s) {
 // A kept polygon's bag on its points in its arena.
 fill_bag kept_bag(const arena& a, const kept_polygon& k) {
     fill_bag bag = k.bag;
-    bag.points = &a.points[k.first_point];
     bag.camera_points = &a.camera_points[k.first_point];
     bag.projected = &a.projected[k.first_point];
     bag.poly = nullptr;
@@ -356,31 +446,127 @@ void draw_kept_polygon(const arena& a, const kept_polygon& k, raster_band& band)
     fill_prepared_polygon(bag, k.marked);
 }
 
-void draw_band(const band_state& s, raster_band& band, position from, position to) {
+// Calls f(arena, index) for the kept polygons from one place in the order to another.
+template <class F>
+void for_each_kept(const band_state& s, position from, position to, F&& f) {
     for (size_t r = from.run; r < s.runs.size() && r <= to.run; ++r) {
         const walk_run& run = s.runs[r];
-        const arena& a = *run.home;
         const size_t first = run.first_kept + (r == from.run ? from.offset : 0);
         const size_t end = r == to.run ? run.first_kept + to.offset : run.end_kept;
-        for (size_t i = first; i < end; ++i) {
-            const kept_rows rows = a.rows[i];
-            if (rows.last_row < band.first_row || rows.first_row >= band.end_row) continue;
-            draw_kept_polygon(a, a.kept[i], band);
-        }
+        for (size_t i = first; i < end; ++i) f(*run.home, i);
     }
 }
 
-// Band edges fall on rows whose coverage bits start a word, so no word is shared by two bands.
-void make_bands(band_state& s, int threads) {
+void draw_band(const band_state& s, raster_band& band, position from, position to) {
+    for_each_kept(s, from, to, [&band](const arena& a, size_t i) {
+        const kept_rows rows = a.rows[i];
+        if (rows.last_row < band.first_row || rows.first_row >= band.end_row) return;
+        draw_kept_polygon(a, a.kept[i], band);
+    });
+}
+
+// The costs of the frame's rows, in s.row_costs.
+void weigh_rows(band_state& s, position from, position to) {
+    std::vector<row_cost>& cost = s.row_costs;
+    cost.assign(static_cast<size_t>(s.height) + 1, row_cost{0, 0, 0});
+    for_each_kept(s, from, to, [&](const arena& a, size_t i) {
+        const kept_rows rows = a.rows[i];
+        const int first = std::max(rows.first_row, 0), last = std::min(rows.last_row, s.height - 1);
+        if (first > last) return;
+        const int64_t per_row = row_weight + rows.width;
+        cost[first].rows += per_row;
+        cost[last + 1].rows -= per_row;
+        ++cost[first].starts;
+        ++cost[first].covering;
+        --cost[last + 1].covering;
+    });
+    row_cost running{0, 0, 0};
+    for (int r = 0; r < s.height; ++r) {
+        running.rows += cost[r].rows;
+        running.covering += cost[r].covering;
+        cost[r] = {running.rows, cost[r].starts, running.covering};
+    }
+}
+
+// What one row adds to a band that goes on across it.
+int64_t row_step(const row_cost& c) { return c.rows + polygon_weight * c.starts; }
+
+// A cut of the rows into bands: whether it fits the bands allowed, their summed and largest cost.
+struct band_cut {
+    bool fits;
+    int64_t total, largest;
+};
+
+// Bands cut from the top, each costing at most `most` unless one row alone costs more, at most
+// `limit` of them; with `bands`, pushed there with their costs.
+band_cut cut_bands(const band_state& s, int64_t most, int limit, std::vector<planned_band>* bands) {
+    band_cut cut{true, 0, 0};
+    int first = 0;
+    int64_t cost = 0;
+    auto close = [&](int end) {
+        if (bands) bands->push_back({first, end, cost});
+        cut.total += cost;
+        cut.largest = std::max(cut.largest, cost);
+    };
+    for (int r = 0; r < s.height; ++r) {
+        const row_cost& c = s.row_costs[r];
+        const int64_t step = row_step(c);
+        if (r > first && r % s.row_alignment == 0 && cost + step > most) {
+            if (--limit == 0) return {false, 0, 0};
+            close(r);
+            first = r;
+            cost = polygon_weight * (c.covering - c.starts);
+        }
+        cost += step;
+    }
+    close(s.height);
+    return cut;
+}
+
+// The bands that should end soonest on the threads: of the cuts whose bands cost at most a growing
+// bound, the one whose share per thread, and the largest band the last thread may start late, cost
+// least. Band edges fall on rows whose coverage bits start a word, so no word is shared by two bands.
+void plan_bands(band_state& s, int threads, int64_t whole) {
     const int wanted = threads * bands_per_thread;
-    int rows = (s.height + wanted - 1) / wanted;
-    rows = std::max(s.row_alignment, (rows + s.row_alignment - 1) / s.row_alignment * s.row_alignment);
+    int64_t best_most = whole, best = INT64_MAX;
+    for (int64_t most = std::max<int64_t>(whole / wanted, 1);; most += most / 5 + 1) {
+        const band_cut cut = cut_bands(s, most, wanted, nullptr);
+        const int64_t finish = cut.total / threads + cut.largest - cut.largest / threads;
+        if (cut.fits && finish < best) {
+            best = finish;
+            best_most = most;
+        }
+        if (most >= whole) break;
+    }
+    s.planned.clear();
+    cut_bands(s, best_most, wanted, &s.planned);
+}
+
+// Bands of about the same cost, the costliest drawn first; of the same rows when nothing is drawn.
+void make_bands(band_state& s, int threads, position from, position to) {
+    weigh_rows(s, from, to);
+    int64_t whole = 0;
+    for (int r = 0; r < s.height; ++r) whole += row_step(s.row_costs[r]);
+    s.planned.clear();
+    if (whole > 0) {
+        plan_bands(s, threads, whole);
+    } else {
+        const int wanted = threads * bands_per_thread;
+        int rows = (s.height + wanted - 1) / wanted;
+        rows = std::max(s.row_alignment, (rows + s.row_alignment - 1) / s.row_alignment * s.row_alignment);
+        for (int first = 0; first < s.height || s.planned.empty(); first += rows) {
+            s.planned.push_back({first, first + rows, 0});
+        }
+    }
+    std::stable_sort(s.planned.begin(), s.planned.end(),
+                     [](const planned_band& a, const planned_band& b) { return a.cost > b.cost; });
     s.bands.clear();
-    for (int first = 0; first < s.height || s.bands.empty(); first += rows) s.bands.push_back({first, first + rows, nullptr, 0});
-    s.bands.front().first_row = INT32_MIN;
-    s.bands.back().end_row = INT32_MAX;
-    s.statistics.assign(s.bands.size(), frame_statistics{});
-    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].statistics = &s.statistics[i];
+    for (const planned_band& p : s.planned) {
+        s.bands.push_back({p.first_row == 0 ? INT32_MIN : p.first_row, p.end_row >= s.height ? INT32_MAX : p.end_row,
+                           nullptr, 0});
+    }
+    s.statistics.assign(s.bands.size(), band_statistics{});
+    for (size_t i = 0; i < s.bands.size(); ++i) s.bands[i].statistics = &s.statistics[i].counts;
 }
 
 void add_statistics(const frame_statistics& band) {
@@ -396,7 +582,7 @@ void add_statistics(const frame_statistics& band) {
 void draw_bands(band_state& s, position from, position to, size_t kept) {
     if (kept == 0) return;
     const int threads = threads_worth(kept, kept_per_thread, s.threads);
-    make_bands(s, threads);
+    make_bands(s, threads, from, to);
     std::atomic<size_t> next{0};
     auto job = [&](int) {
         for (size_t i = next.fetch_add(1); i < s.bands.size(); i = next.fetch_add(1)) draw_band(s, s.bands[i], from, to);
@@ -434,7 +620,6 @@ void draw_on_caller(band_state& s, const arena& a, const kept_polygon& k) {
 }
 
 void clear_kept(band_state& s) {
-    s.items.clear();
     s.runs.clear();
     for (auto& a : s.arenas) a->clear();
 }
@@ -488,13 +673,22 @@ int software_render_threads() {
     return s.threads;
 }
 
-void raster_bands_begin(camera* c) {
+void raster_bands_begin(camera* c, const raster_block* zeroed, int count) {
     band_state& s = bands();
     const int threads = software_render_threads();
     s.keeping = threads > 1 && c && !raster_frame_state().check_spans;
     s.handing_over = false;
-    if (!s.keeping) return;
+    if (!s.keeping) {
+        for (int i = 0; i < count; ++i) std::memset(zeroed[i].cells, 0, zeroed[i].bytes);
+        return;
+    }
     s.pool.resize(threads - 1);
+    zeroing& z = s.zeroed;
+    z.blocks.assign(zeroed, zeroed + count);
+    z.slices = 0;
+    for (const raster_block& b : z.blocks) z.slices += (b.bytes + zeroing::slice - 1) / zeroing::slice;
+    z.next.store(0, std::memory_order_relaxed);
+    s.pool.start(z, static_cast<int>(std::min<size_t>(z.slices, static_cast<size_t>(threads - 1))));
     while (static_cast<int>(s.arenas.size()) < threads + 1) s.arenas.push_back(std::make_unique<arena>());
     clear_kept(s);
     s.cam = c;
@@ -521,7 +715,7 @@ bool raster_bands_keep(const fill_bag& bag, bool marked) {
         ++s.runs.back().end_kept;
         s.runs.back().has_caller_work |= caller_work;
     } else {
-        s.runs.push_back({s.items.size(), s.items.size(), nullptr, &a, a.kept.size() - 1, a.kept.size(), caller_work});
+        s.runs.push_back({nullptr, 0, nullptr, &a, a.kept.size() - 1, a.kept.size(), caller_work});
     }
     return true;
 }
@@ -529,22 +723,23 @@ bool raster_bands_keep(const fill_bag& bag, bool marked) {
 void raster_bands_end() {
     band_state& s = bands();
     if (!s.keeping) return;
+    s.zeroed(0);
+    s.pool.wait();
     draw_kept();
     s.keeping = false;
     s.handing_over = false;
 }
 
-bool raster_walk_handing_over() { return bands().handing_over; }
-
-bool raster_walk_hand_over(polygon* p) {
+bool raster_walk_hand_over_polygons(polygon* list) {
     band_state& s = bands();
     if (!s.handing_over) return false;
-    s.items.push_back(p);
-    walk_run* open = s.runs.empty() ? nullptr : &s.runs.back();
-    if (open && !open->home && !open->subtree && open->end_item - open->first_item < run_length) {
-        ++open->end_item;
-    } else {
-        s.runs.push_back({s.items.size() - 1, s.items.size(), nullptr, nullptr, 0, 0, false});
+    size_t in_run = run_length;
+    for (polygon* p = list; p; p = p->next, ++in_run) {
+        if (in_run == run_length) {
+            s.runs.push_back({p, 0, nullptr, nullptr, 0, 0, false});
+            in_run = 0;
+        }
+        ++s.runs.back().count;
     }
     return true;
 }
@@ -552,6 +747,6 @@ bool raster_walk_hand_over(polygon* p) {
 bool raster_walk_hand_over_subtree(bsp_node* node, int level) {
     band_state& s = bands();
     if (!s.handing_over || level < s.subtree_level) return false;
-    s.runs.push_back({s.items.size(), s.items.size(), node, nullptr, 0, 0, false});
+    s.runs.push_back({nullptr, 0, node, nullptr, 0, 0, false});
     return true;
 }

@@ -3,7 +3,15 @@
 // own, the rest by the walk itself; then bands of rows draw them, each band every kept polygon
 // clipped to its rows, so the picture is the one a single thread draws.
 #pragma once
+#include <cstddef>
+
 #include "render/software/fill_bag.h"
+
+// A block of memory every frame starts from zero.
+struct raster_block {
+    void* cells;
+    size_t bytes;
+};
 
 // Threads the software renderer draws with; 0 gives one per core. Until set, the environment
 // variable DROVIK_RENDER_THREADS gives the count. With one thread every polygon is drawn as the
@@ -11,18 +19,17 @@
 void software_render_set_threads(int count);
 int software_render_threads();
 
-// Starts keeping the frame's polygons when more than one thread draws.
-void raster_bands_begin(camera* c);
+// Starts keeping the frame's polygons when more than one thread draws. The blocks are zeroed
+// before anything is drawn: by the other threads while the walk goes on, or at once.
+void raster_bands_begin(camera* c, const raster_block* zeroed, int count);
 // Keeps a prepared polygon for the bands: false when it is to be drawn now (not keeping, or the
 // polygon cannot wait; then what was kept is drawn first).
 bool raster_bands_keep(const fill_bag& bag, bool marked);
 // Draws what was kept and stops keeping.
 void raster_bands_end();
-// Whether the walk hands the static world's polygons to the threads to set up.
-bool raster_walk_handing_over();
-// Hands a polygon of the static world (not rotated, its texture not animated) to the threads to
-// set up in its place in the order: false when it is to be drawn now.
-bool raster_walk_hand_over(polygon* p);
+// Hands the polygons of a node of the static world's tree, with their patches, to the threads to
+// set up in their place in the order: false when they are to be drawn now.
+bool raster_walk_hand_over_polygons(polygon* list);
 // Hands a subtree of the static world's tree, `level` nodes below its root, to the threads to walk
 // and set up in its place in the order: false when it is to be walked now.
 bool raster_walk_hand_over_subtree(bsp_node* node, int level);

@@ -79,37 +79,63 @@ struct textured_op {
     int32_t width;
     fixed_16_16 u_mask, v_mask;
     bool transparent;
+    // A span of no covered pixel and no transparent texel draws every pixel: the dispatcher sets
+    // its coverage bits.
+    bool whole;
 
     explicit textured_op(const fill_bag& b)
         : t(b, depth != depth_policy::mask), pixels(b.texture.pixels), shades(b.texture.shades),
           width(b.texture.width), u_mask(b.texture.width - 1), v_mask(b.texture.height - 1),
-          transparent(b.texture.transparent != 0) {}
+          transparent(b.texture.transparent != 0),
+          whole(depth != depth_policy::full && b.span_free && !b.texture.transparent) {}
 
-    void pixel(const cursor& c) {
+    // `table`: the shade table of every pixel of the run, when they share one.
+    template <bool every_pixel, bool one_table>
+    void pixel(const cursor& c, const uint16_t* table) {
         if constexpr (depth == depth_policy::full) {
             if (!(static_cast<int64_t>(*t.zcell) < t.zv)) return;
-        } else {
+        } else if constexpr (!every_pixel) {
             if (t.covered()) return;
         }
         const uint8_t texel = pixels[((c.v >> 16) & v_mask) * width + ((c.u >> 16) & u_mask)];
-        if (transparent && texel == 255) return;
-        *t.dest = shades[shade_index(c.shade)][texel];
-        if constexpr (depth != depth_policy::full) t.cover();
+        if (!every_pixel && transparent && texel == 255) return;
+        *t.dest = (one_table ? table : shades[shade_index(c.shade)])[texel];
+        if constexpr (depth != depth_policy::full && !every_pixel) t.cover();
         if constexpr (depth != depth_policy::mask) *t.zcell = static_cast<uint32_t>(t.zv);
     }
 
-    void run(int count, cursor& c) {
+    template <bool every_pixel, bool one_table>
+    void run_pixels(int count, cursor& c, const uint16_t* table) {
         for (int i = 0; i < count; ++i) {
-            pixel(c);
+            pixel<every_pixel, one_table>(c, table);
             c.u += c.du;
             c.v += c.dv;
             c.shade += c.dshade;
             ++t.dest;
-            if constexpr (depth != depth_policy::full) t.advance_mask();
+            if constexpr (depth != depth_policy::full && !every_pixel) t.advance_mask();
             if constexpr (depth != depth_policy::mask) {
                 ++t.zcell;
                 t.zv += t.zstep;
             }
+        }
+    }
+
+    template <bool every_pixel>
+    void run_shaded(int count, cursor& c) {
+        // The shade steps evenly, so a run whose first and last pixel share a level keeps it.
+        const int level = shade_index(c.shade);
+        if (count > 0 && level == shade_index(c.shade + (count - 1) * c.dshade)) {
+            run_pixels<every_pixel, true>(count, c, shades[level]);
+        } else {
+            run_pixels<every_pixel, false>(count, c, nullptr);
+        }
+    }
+
+    void run(int count, cursor& c) {
+        if (whole) {
+            run_shaded<true>(count, c);
+        } else {
+            run_shaded<false>(count, c);
         }
     }
 };
@@ -178,6 +204,7 @@ template <shading shade_from, depth_policy depth>
 void textured_perspective(fill_bag& b) {
     textured_op<depth> op(b);
     walk_perspective<shade_from>(b, op);
+    if (op.whole) b.drew = 1;
     if (depth == depth_policy::mask) {
         mark_ends(b, mark_red, mark_blue);
     } else {
@@ -287,6 +314,7 @@ void draw_y_line_bitmap_tiled(fill_bag& b) {
 void draw_y_line_bitmap_tiled_linear(fill_bag& b) {
     textured_op<depth_policy::mask> op(b);
     walk_linear<shading::distance>(b, op);
+    if (op.whole) b.drew = 1;
     mark_ends(b, mark_red, mark_blue);
 }
 

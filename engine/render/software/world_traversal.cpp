@@ -38,8 +38,8 @@ bool budget_spent() {
     return t.budget_exceeded != 0;
 }
 
-// The walk of the frame: below the top levels of the static world's tree, the subtrees may go to
-// the threads that set up polygons.
+// The walk of the frame: the polygons of the top levels of the static world's tree, and the
+// subtrees below them, may go to the threads that set up polygons.
 struct frame_walk {
     int level;
     bool enter(bsp_node* node) {
@@ -55,7 +55,10 @@ struct frame_walk {
     }
     void objects(dynamic_object* list) { draw_dynamic_object_list(list, &dynamic_object::next_in_node); }
     void attached(object* list) { draw_attached_modules(list); }
-    void polygons(polygon* list) { draw_node_polygons(list); }
+    void polygons(polygon* list) {
+        if (traversal().depth == 0 && raster_walk_hand_over_polygons(list)) return;
+        draw_node_polygons(list);
+    }
 };
 
 void walk(bsp_node* root) {
@@ -147,8 +150,18 @@ void run_events() {
     if (render_hooks_state().run_dynamic_events) render_hooks_state().run_dynamic_events();
 }
 
-// Sizes and clears the coverage mask and the z-buffer, and points the rasteriser at them.
-bool prepare_frame_buffers(draw_buffer* buffer, camera* c) {
+// The coverage mask and the z-buffer the frame starts from zero.
+struct frame_blocks {
+    raster_block blocks[2];
+    int count = 0;
+    void add(const draw_buffer& b) {
+        blocks[count++] = {b.cells, static_cast<size_t>(b.cell_count) * b.bytes_per_cell};
+    }
+};
+
+// Sizes the coverage mask and the z-buffer, points the rasteriser at them and lists them to be
+// cleared.
+bool prepare_frame_buffers(draw_buffer* buffer, camera* c, frame_blocks& cleared) {
     draw_buffer& mask = coverage_mask_buffer();
     draw_buffer& zbuffer = zbuffer_buffer();
     if (mask.bytes_per_cell != 1 || zbuffer.bytes_per_cell != 4) init_frame_buffers();
@@ -158,7 +171,7 @@ bool prepare_frame_buffers(draw_buffer* buffer, camera* c) {
         report_error(1, traversal_texts::no_mask);
         return false;
     }
-    clear_draw_buffer_buffer(&mask, 0);
+    cleared.add(mask);
     raster_frame& frame = raster_frame_state();
     frame.coverage = static_cast<uint32_t*>(mask.cells);
     frame.zbuffer = nullptr;
@@ -169,7 +182,7 @@ bool prepare_frame_buffers(draw_buffer* buffer, camera* c) {
         report_error(1, traversal_texts::zbuffer_small);
         return false;
     }
-    clear_draw_buffer_buffer(&zbuffer, 0);
+    cleared.add(zbuffer);
     frame.zbuffer = static_cast<uint32_t*>(zbuffer.cells);
     frame.zbuffer_cells = static_cast<int64_t>(c->width) * c->height;
     return true;
@@ -199,13 +212,14 @@ int draw_world_software(draw_buffer* buffer, module* root, camera* c, dynamic_ob
         report_error(1, traversal_texts::does_not_fit);
         return -1;
     }
-    if (!prepare_frame_buffers(buffer, c)) return -1;
+    frame_blocks cleared;
+    if (!prepare_frame_buffers(buffer, c, cleared)) return -1;
     if (!c->matrices_valid) camera_mark_rebuilt(c);
     c->buffer_pitch = get_buffer_width(buffer);
     c->frame_destination = get_picture_first_cell(buffer);
     start_walk(c, 0, pass_everything);
     t.software_walk = 1;
-    raster_bands_begin(c);
+    raster_bands_begin(c, cleared.blocks, cleared.count);
     if (root && root->root) draw_bsp_node(root->root);
     draw_world_dynamic_objects(objects);
     raster_bands_end();

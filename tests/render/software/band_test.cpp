@@ -175,3 +175,28 @@ TEST_F(BandTest, ABufferWiderThanThePictureDrawsTheSameFrame) {
     const frame one = render(1);
     expect_same(render(5), one, "wide buffer", 5);
 }
+
+// Hundreds of walls a row or two high, their tops and bottoms on the half rows where scanning starts
+// and stops or just beside them, cut into bands of a row or two: every band edge meets some wall's
+// first or last row.
+TEST_F(BandTest, SmallPolygonsInThinBandsDrawTheFrameOfOneThread) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> row(-58, 56), column(-78, 74), rows(1, 3), colour(30, 230);
+    const double nudges[] = {0, 1e-9, -1e-9, 0.25, -0.25};
+    for (int i = 0; i < 600; ++i) {
+        // At depth 80 a unit is a pixel; at 160, half of one.
+        const double depth = i % 3 == 0 ? 160 : 80, scale = depth / 80;
+        const double top = (row(random) + 0.5 + nudges[i % 5]) * scale;
+        const double bottom = top - (rows(random) + nudges[(i / 5) % 5]) * scale;
+        const double left = column(random) * scale;
+        const double right = left + (2 + i % 4) * scale;
+        put(main_->root, wall(-depth, left, right, bottom, top, colour(random), 90, colour(random)));
+    }
+    finish_tree();
+    for (const band_case& c : {cases[0], cases[1], cases[2]}) {
+        apply(c);
+        const frame one = render(1);
+        ASSERT_GT(one.counted.lines, 600) << c.name;
+        for (int threads : {2, 5, 8, 16}) expect_same(render(threads), one, c.name, threads);
+    }
+}

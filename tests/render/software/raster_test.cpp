@@ -99,7 +99,7 @@ TEST_F(RasterTest, DispatcherTrimsAndChoosesBySpanLength) {
         fill_bag bag;
         poly_.drawer_index = 8;
         fill({{4, 4}, {4, -4}, {-4, -4}});
-        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, camera_points_.data(), camera_points_.data(), projected_.data());
+        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, camera_points_.data(), projected_.data());
         bag.perspective_drawer = record_perspective;
         bag.linear_drawer = record_linear;
         recorded_kind = nullptr;
@@ -123,7 +123,7 @@ TEST_F(RasterTest, AReversedSpanIsRefused) {
     fill_bag bag;
     poly_.drawer_index = 8;
     fill({{4, 4}, {4, -4}, {-4, -4}});
-    prepare_fill_poly_bag(bag, &cam_, &poly_, 3, camera_points_.data(), camera_points_.data(), projected_.data());
+    prepare_fill_poly_bag(bag, &cam_, &poly_, 3, camera_points_.data(), projected_.data());
     bag.perspective_drawer = record_perspective;
     bag.linear_drawer = record_linear;
     recorded_kind = nullptr;
@@ -170,7 +170,7 @@ TEST_F(RasterTest, DrawerChoiceByRowModeAndZState) {
         std::vector<clip_point> points{{-10, 1, 1, 0, 0, 8}, {-10, 1, -1, 0, 0, 8}, {-10, -1, -1, 0, 0, 8}};
         const projected_point pr[3] = {{1, 1}, {1, -1}, {-1, -1}};
         fill_bag bag;
-        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), points.data(), pr);
+        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), pr);
         const std::string where = "row " + std::to_string(c.row) + " mode " + std::to_string(c.mode) + " z " +
                                   std::to_string(c.zstate);
         EXPECT_EQ(bag.perspective_drawer, c.perspective) << where;
@@ -201,7 +201,7 @@ TEST_F(RasterTest, FarTexturedPolygonSwitchesToSolid) {
         std::vector<clip_point> points{{-c.depth, 1, 1, 0, 0, 8}, {-40, 1, -1, 0, 0, 8}, {-40, -1, -1, 0, 0, 8}};
         const projected_point pr[3] = {{1, 1}, {1, -1}, {-1, -1}};
         fill_bag bag;
-        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), points.data(), pr);
+        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), pr);
         EXPECT_EQ(bag.rendering_mode, c.expected_mode) << c.depth << " mode " << c.mode;
         if (c.expected_mode == 4 && c.mode != 4) {
             EXPECT_NE(bag.texture.shaded_average, nullptr) << "the texture's average colour is drawn";
@@ -231,7 +231,7 @@ TEST_F(RasterTest, AutomaticPerspectiveStep) {
         std::vector<clip_point> points{{-10, 1, 1, 0, 0, 8}, {-10, 1, -1, 0, 0, 8}, {-10, -1, -1, 0, 0, 8}};
         const projected_point pr[3] = {{1, 1}, {1, -1}, {-1, -1}};
         fill_bag bag;
-        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), points.data(), pr);
+        prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), pr);
         EXPECT_EQ(bag.step, c.step) << c.normal_y;
         EXPECT_EQ(bag.perspective_drawer == bag.linear_drawer, c.linear) << c.normal_y;
     }
@@ -247,7 +247,7 @@ TEST_F(RasterTest, EdgeOnPolygonTakesFirstPointValues) {
     bitmap_texture texture{};
     texture.image.transparent_index = -1;
     poly_.texture = &texture;
-    prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), points.data(), pr);
+    prepare_fill_poly_bag(bag, &cam_, &poly_, 3, points.data(), pr);
     prepare_for_interpolation(bag);
     EXPECT_EQ(bag.planes_valid, 0);
     EXPECT_DOUBLE_EQ(plane_at(bag.inverse_z, 7, -3), -0.1);

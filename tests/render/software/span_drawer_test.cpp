@@ -1,5 +1,6 @@
 // Span drawers: segment stepping, transparency, texture wrapping, z policies, marks and levels.
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "render/images/bitmap_texture.h"
@@ -276,4 +277,29 @@ TEST_F(SpanTest, TextureLevelPerSpan) {
     }
     full->levels = nullptr;
     for (bitmap_texture* b : {full, half, quarter}) bitmap_texture_free(b);
+}
+
+// A free span of an opaque texture is drawn whole and its coverage bits are left to the dispatcher;
+// with a transparent texture the drawer covers the pixels it draws itself and leaves the
+// transparent texel (255, at column 255 here) uncovered. The full z-buffer covers nothing.
+TEST_F(SpanTest, FreeTexturedSpansAreCoveredOnce) {
+    for (const named_drawer& d : textured_drawers) {
+        const bool full_z = std::string(d.name).find("full") != std::string::npos;
+        for (int transparent : {0, 1}) {
+            SCOPED_TRACE(std::string(d.name) + (transparent ? " transparent" : " opaque"));
+            clear();
+            bag_.texture.transparent = transparent;
+            bag_.shade_z = {0, 0, -0.8};  // per-vertex shade 8 at depth 10
+            span(240, 16);
+            d.draw(bag_);
+            const bool whole = !full_z && !transparent;
+            for (int column = 240; column < 255; ++column) {
+                EXPECT_EQ(frame_[column], level8(column)) << column;
+                EXPECT_EQ(covered(column), !full_z && !whole) << column;
+            }
+            EXPECT_EQ(frame_[255], transparent ? untouched : level8(255));
+            EXPECT_FALSE(covered(255));
+            EXPECT_EQ(bag_.drew, whole ? 1 : 0);
+        }
+    }
 }
