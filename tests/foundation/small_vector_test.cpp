@@ -50,7 +50,8 @@ TEST(SmallVector, CopiesAndMovesKeepTheItems) {
         list moved_over = pushed(6);
         moved_over = std::move(moved);
         EXPECT_EQ(moved_over, counting(count)) << count;
-        moved_over = moved_over;
+        const list& itself = moved_over;
+        moved_over = itself;
         EXPECT_EQ(moved_over, counting(count)) << "assigned to itself, " << count;
     }
 }
