@@ -41,8 +41,7 @@ void report(int kind, const std::string& text) {
     if (directx_world_report_errors()) report_error(kind, text.c_str());
 }
 
-// The C locale's blanks and digits, tested without a call.
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The C locale's digits, tested without a call.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The earliest place at or after a position where one of a few characters stands. Each character's
@@ -81,7 +80,7 @@ struct x_scan {
     size_t pos = 0;
 
     void skip_separators() {
-        while (pos < text.size() && (is_blank(text[pos]) || text[pos] == ';' || text[pos] == ',')) ++pos;
+        while (pos < text.size() && (str_is_blank(text[pos]) || text[pos] == ';' || text[pos] == ',')) ++pos;
     }
     bool number(double& out) {
         skip_separators();
@@ -168,14 +167,14 @@ size_t block_end(std::string_view text, size_t open) {
 }
 
 size_t skip_blanks(std::string_view text, size_t at) {
-    while (at < text.size() && is_blank(text[at])) ++at;
+    while (at < text.size() && str_is_blank(text[at])) ++at;
     return at;
 }
 
 // The word that ends just before `at`, blanks between.
 std::string_view word_before(std::string_view text, size_t at) {
     size_t end = at;
-    while (end > 0 && is_blank(text[end - 1])) --end;
+    while (end > 0 && str_is_blank(text[end - 1])) --end;
     size_t start = end;
     while (start > 0 && is_word_char(text[start - 1])) --start;
     return text.substr(start, end - start);
@@ -199,7 +198,7 @@ struct x_block {
 bool block_at(std::string_view text, size_t at, std::string_view keyword, x_block& out) {
     size_t p = skip_blanks(text, at + keyword.size());
     const size_t name_start = p;
-    while (p < text.size() && !is_blank(text[p]) && text[p] != '{' && text[p] != '}')
+    while (p < text.size() && !str_is_blank(text[p]) && text[p] != '{' && text[p] != '}')
         ++p;
     const size_t name_end = p;
     p = skip_blanks(text, p);

@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/memory.h"
+#include "foundation/strings.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "world/colour.h"
@@ -26,9 +27,6 @@ void report(int kind, const std::string& text) {
     if (raw_world_report_errors()) report_error(kind, text.c_str());
 }
 
-// The C locale's blanks, tested without a call.
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // A cursor over the text that counts lines from 1.
 struct raw_cursor {
     std::string_view text;
@@ -36,7 +34,7 @@ struct raw_cursor {
     int line = 1;
 
     void skip_blanks() {
-        for (; pos < text.size() && is_blank(text[pos]); ++pos) {
+        for (; pos < text.size() && str_is_blank(text[pos]); ++pos) {
             if (text[pos] == '\n') ++line;
         }
     }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+// The C locale's blanks (space, tab, line feed, vertical tab, form feed, carriage return), tested
+// without a call.
+inline bool str_is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 int jstrlen(const char* text);
 int get_num_of_occurrences(const char* text, const char* pattern);
 char* jstrupr(char* text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/prefetch.h"
 #include "foundation/profiler.h"
 #include "render/render_backend.h"
 #include "render/software/draw_polygon.h"
@@ -37,8 +38,6 @@ constexpr size_t kept_per_thread = 32;
 // the threads, below its root.
 constexpr int subtree_levels_per_thread = 5;
 constexpr int nodes_between_clock_reads = 20;
-// What one thread writes sits on cache lines of its own.
-constexpr size_t cache_line = 64;
 
 // Bands are cut to hold about the same drawing, counted in pixels' worth: a polygon's set-up in a
 // band, each row it scans and each pixel across its box.
@@ -61,7 +60,7 @@ struct row_cost {
 };
 
 // A band's counters, on cache lines of their own as the band's thread counts every row.
-struct alignas(cache_line) band_statistics {
+struct alignas(cache_line_bytes) band_statistics {
     frame_statistics counts;
 };
 
@@ -87,7 +86,7 @@ struct kept_polygon {
 };
 
 // One thread's set-up output and work space, reused from frame to frame.
-struct alignas(cache_line) arena {
+struct alignas(cache_line_bytes) arena {
     std::vector<kept_polygon> kept;
     std::vector<kept_rows> rows;
     std::vector<clip_point> camera_points;
