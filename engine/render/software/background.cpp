@@ -2,6 +2,7 @@
 #include "render/software/background.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -9,10 +10,12 @@
 #include "foundation/errors.h"
 #include "foundation/geometry.h"
 #include "foundation/memory.h"
+#include "foundation/profiler.h"
 #include "foundation/registry.h"
 #include "foundation/strings.h"
 #include "render/card3d/card3d.h"
 #include "render/images/jbm.h"
+#include "render/software/raster_bands.h"
 #include "render/software/window_copy.h"
 #include "world/animation.h"
 #include "world/camera.h"
@@ -202,47 +205,149 @@ int background_get_x_offset(const camera* c, int width) {
     return offset;
 }
 
-int background_draw64k(background* b, draw_buffer* buffer, const camera* c) {
+namespace {
+
+// One copy of bitmap columns [column, column + width) to destination x, plain or mirrored.
+struct sky_copy {
+    int x, column, width;
+    bool mirror;
+};
+
+// Where the current frame of a panorama goes: its rows and its one or two copies.
+struct sky_plan {
+    sky_rows rows;
+    sky_copy copies[2];
+    int count;
+    double top_brightness;
+};
+
+// Plans the panorama's copies; -1 on failure, 0 with no copies when nothing is to be drawn.
+int plan_sky(const background* b, const camera* c, int e, int length, sky_plan* plan) {
     const jbm_info& image = b->current_frame->bitmap->image;
-    // Without a buffer the 3D card's frame is the target; it draws no 16-bit pictures.
-    if (!buffer && b->type == 10) return 0;
     const int w = image.width;
-    const int e = buffer ? buffer->picture_width : card3d_get_width();
-    const int length = buffer ? buffer->picture_length : card3d_get_height();
     if (w < e) report("background_draw64k: Warning I think the background is too small");
     const int h = std::min(w, e);
     const int l = background_get_x_offset(c, w);
     if (l < 0) return -1;
-    sky_rows rows;
-    if (!sky_rows_on_screen(b, c, image.height, length, &rows)) return 0;
+    plan->count = 0;
+    if (!sky_rows_on_screen(b, c, image.height, length, &plan->rows)) return 0;
+    const sky_rows& rows = plan->rows;
     const double lowest = b->bottom_intensity + b->intensity_step * (image.height - rows.first - rows.count);
-    const double top = lowest + (rows.count - 1) * b->intensity_step;
-    auto copy = [&](int x, int column, int width, bool mirror) {
-        return copy_columns(b, image, buffer, rows, x, column, width, mirror, top);
+    plan->top_brightness = lowest + (rows.count - 1) * b->intensity_step;
+    auto copy = [plan](int x, int column, int width, bool mirror) {
+        plan->copies[plan->count++] = {x, column, width, mirror};
     };
-    int result;
     if (l <= w - e) {
-        result = copy(0, l, h, false);
+        copy(0, l, h, false);
     } else if (l < w) {
         const int u = w - l;
-        result = copy(0, l, u, false) | copy(u, w - (h - u), h - u, true);
+        copy(0, l, u, false);
+        copy(u, w - (h - u), h - u, true);
     } else if (l > 2 * w - e) {
         const int t = 2 * w - l;
-        result = copy(0, 0, t, true) | copy(t, 0, h - t, false);
+        copy(0, 0, t, true);
+        copy(t, 0, h - t, false);
     } else {
-        result = copy(0, 2 * w - l - h, h, true);
+        copy(0, 2 * w - l - h, h, true);
     }
-    return result == 0 ? 0 : -1;
+    return 0;
+}
+
+// Draws the planned copies on the given rows, the first of them at the given brightness; 0 or -1.
+int draw_sky(const background* b, draw_buffer* buffer, const sky_plan& plan, const sky_rows& rows, double brightness) {
+    const jbm_info& image = b->current_frame->bitmap->image;
+    int result = 0;
+    for (int i = 0; i < plan.count; ++i) {
+        const sky_copy& k = plan.copies[i];
+        result |= copy_columns(b, image, buffer, rows, k.x, k.column, k.width, k.mirror, brightness);
+    }
+    return result;
+}
+
+// Draws the planned copies in picture rows [first, end) one row at a time, each at the brightness
+// the whole copy gives it; 0 or -1.
+int draw_sky_rows(const background* b, draw_buffer* buffer, const sky_plan& plan, int first, int end) {
+    const int from = std::max(plan.rows.top, first), to = std::min(plan.rows.top + plan.rows.count, end);
+    int result = 0;
+    for (int row = from; row < to; ++row) {
+        const int k = row - plan.rows.top;
+        result |= draw_sky(b, buffer, plan, {row, plan.rows.first + k, 1}, plan.top_brightness - k * b->intensity_step);
+    }
+    return result;
+}
+
+// Tries each planned copy on no rows, so a bad one is reported once, and keeps the good ones; -1
+// when one is bad.
+int keep_good_copies(const background* b, draw_buffer* buffer, sky_plan& plan) {
+    const jbm_info& image = b->current_frame->bitmap->image;
+    const sky_rows none{plan.rows.top, plan.rows.first, 0};
+    int good = 0;
+    for (int i = 0; i < plan.count; ++i) {
+        const sky_copy& k = plan.copies[i];
+        if (copy_columns(b, image, buffer, none, k.x, k.column, k.width, k.mirror, plan.top_brightness) == 0) {
+            plan.copies[good++] = k;
+        }
+    }
+    const int result = good == plan.count ? 0 : -1;
+    plan.count = good;
+    return result;
+}
+
+// Whether the background's current frame can be drawn at all; false, with a report where one is due.
+bool drawable(const background* b, const draw_buffer* buffer, const camera* c) {
+    if (!b->current_frame || !b->current_frame->bitmap || (!buffer && !engine_state.card_in_use) || !c) return false;
+    if (b->type != 7 && b->type != 10) {
+        report("engine_draw_world_background: unsopurted background type");
+        return false;
+    }
+    return true;
+}
+
+// The software frame: the buffer cleared to colour and the panorama drawn over it, in slices of rows
+// on the renderer's threads.
+int draw_software_background(background* b, draw_buffer* buffer, uint16_t colour, const camera* c) {
+    static profiler_site site{"draw_buffer_clear_buffer"};
+    const bool sky = b && drawable(b, buffer, c);
+    sky_plan plan{};
+    int result = b && !sky ? -1 : 0;
+    if (sky) {
+        result = plan_sky(b, c, buffer->picture_width, buffer->picture_length, &plan);
+        if (result == 0) result = keep_good_copies(b, buffer, plan);
+    }
+    std::atomic<bool> failed{false};
+    {
+        const profiler_timer timer(site);
+        raster_rows_for_each(buffer->length, [&](int first, int end) {
+            clear_draw_buffer_rows(buffer, colour, first, end);
+            if (plan.count > 0 &&
+                draw_sky_rows(b, buffer, plan, first - buffer->picture_y, end - buffer->picture_y) != 0) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        });
+    }
+    if (failed.load(std::memory_order_relaxed)) result = -1;
+    if (sky) b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames;
+    return result;
+}
+
+}  // namespace
+
+int background_draw64k(background* b, draw_buffer* buffer, const camera* c) {
+    // Without a buffer the 3D card's frame is the target; it draws no 16-bit pictures.
+    if (!buffer && b->type == 10) return 0;
+    const int e = buffer ? buffer->picture_width : card3d_get_width();
+    const int length = buffer ? buffer->picture_length : card3d_get_height();
+    sky_plan plan;
+    if (plan_sky(b, c, e, length, &plan) != 0) return -1;
+    return draw_sky(b, buffer, plan, plan.rows, plan.top_brightness) == 0 ? 0 : -1;
 }
 
 int engine_draw_world_background(background* b, draw_buffer* buffer, uint16_t colour, const camera* c) {
-    if (!engine_state.card_in_use) clear_draw_buffer_buffer(buffer, colour);
+    const bool software = !engine_state.card_in_use;
+    if (software && buffer && buffer->cells) return draw_software_background(b, buffer, colour, c);
+    if (software) clear_draw_buffer_buffer(buffer, colour);
     if (!b) return 0;
-    if (!b->current_frame || !b->current_frame->bitmap || (!buffer && !engine_state.card_in_use) || !c) return -1;
-    if (b->type != 7 && b->type != 10) {
-        report("engine_draw_world_background: unsopurted background type");
-        return -1;
-    }
+    if (!drawable(b, buffer, c)) return -1;
     const int result = background_draw64k(b, buffer, c);
     b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames;
     return result;

@@ -67,15 +67,22 @@ void clear_draw_buffer_buffer(draw_buffer* db, uint32_t value) {
         return;
     }
     const profiler_timer timer(site);
+    clear_draw_buffer_rows(db, value, 0, db->length);
+}
+
+void clear_draw_buffer_rows(draw_buffer* db, uint32_t value, int first, int end) {
+    const int64_t from = std::clamp<int64_t>(int64_t{first} * db->width, 0, db->cell_count);
+    const int64_t to = std::clamp<int64_t>(int64_t{end} * db->width, from, db->cell_count);
+    const int count = static_cast<int>(to - from);
     switch (db->bytes_per_cell) {
         case 1:
-            fill_cells<uint8_t>(db->cells, db->cell_count, value);
+            fill_cells<uint8_t>(static_cast<uint8_t*>(db->cells) + from, count, value);
             break;
         case 4:
-            fill_cells<uint32_t>(db->cells, db->cell_count, value);
+            fill_cells<uint32_t>(static_cast<uint32_t*>(db->cells) + from, count, value);
             break;
         default:
-            fill_cells<uint16_t>(db->cells, db->cell_count, value);
+            fill_cells<uint16_t>(static_cast<uint16_t*>(db->cells) + from, count, value);
             break;
     }
 }

@@ -24,6 +24,8 @@ void init_draw_buffer(draw_buffer* db, int bytes_per_cell);
 // Frees owned cells and zeroes the record.
 void free_draw_buffer(draw_buffer* db);
 void clear_draw_buffer_buffer(draw_buffer* db, uint32_t value);
+// Sets the cells of rows [first, end) of a buffer with cells, clipped to its rows.
+void clear_draw_buffer_rows(draw_buffer* db, uint32_t value, int first, int end);
 // Sizes the buffer to width x length cells (at least minimum_capacity allocated). With use_external 1
 // it works on the given cells (none given: back to owned memory). The picture box becomes the whole
 // buffer. 0, or -1 with the buffer unchanged.

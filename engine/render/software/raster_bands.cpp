@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -38,6 +37,8 @@ constexpr size_t kept_per_thread = 32;
 // the threads, below its root.
 constexpr int subtree_levels_per_thread = 5;
 constexpr int nodes_between_clock_reads = 20;
+// Rows a thread takes at a time when the rows are split alike.
+constexpr int rows_per_slice = 16;
 
 // Bands are cut to hold about the same drawing, counted in pixels' worth: a polygon's set-up in a
 // band, each row it scans and each pixel across its box.
@@ -125,7 +126,29 @@ struct position {
     size_t run, offset;
 };
 
+// Waits until ready(value) holds, spinning for a while before sleeping: the phases of a frame
+// follow each other closely, and a thread put to sleep costs a wake-up and a slow start.
+template <class T, class F>
+T spin_then_wait(const std::atomic<T>& value, F ready) {
+    constexpr auto spin_time = std::chrono::microseconds(50);
+    constexpr int spins_between_clock_reads = 64;
+    const auto until = std::chrono::steady_clock::now() + spin_time;
+    for (int i = 1;; ++i) {
+        const T now = value.load(std::memory_order_acquire);
+        if (ready(now)) return now;
+        __builtin_ia32_pause();
+        if (i % spins_between_clock_reads == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    for (;;) {
+        const T now = value.load(std::memory_order_acquire);
+        if (ready(now)) return now;
+        value.wait(now, std::memory_order_acquire);
+    }
+}
+
 // Worker threads that wait for a job; each run gives it to as many as asked, the caller taking part.
+// A job takes its work from shared counters, so it is done by whoever joins it: the caller waits
+// only for the workers that joined, and one woken late finds the job closed and leaves it.
 class band_pool {
 public:
     ~band_pool() { resize(0); }
@@ -134,19 +157,17 @@ public:
 
     void resize(int workers) {
         if (workers == this->workers()) return;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            stop_ = true;
-        }
-        start_.notify_all();
+        stop_.store(true, std::memory_order_relaxed);
+        announce(0);
         for (std::thread& t : threads_) t.join();
         threads_.clear();
-        stop_ = false;
-        // A worker starts from the current job, so a job given before it first waits is not missed.
-        for (int i = 1; i <= workers; ++i) threads_.emplace_back([this, i, seen = generation_] { serve(i, seen); });
+        stop_.store(false, std::memory_order_relaxed);
+        const uint32_t seen = job_word_.load(std::memory_order_relaxed);
+        for (int i = 1; i <= workers; ++i) threads_.emplace_back([this, i, seen] { serve(i, seen); });
     }
 
-    // Runs job(who) on the caller (who 0) and on workers 1..helpers, and waits for all of them.
+    // Runs job(who) on the caller (who 0) and on those of workers 1..helpers that join in time, and
+    // waits for them.
     template <class F>
     void run(F& job, int helpers) {
         start(job, helpers);
@@ -154,58 +175,78 @@ public:
         wait();
     }
 
-    // Starts job(who) on workers 1..helpers; the job lives until wait().
+    // Opens job(who) to workers 1..helpers; the job lives until wait().
     template <class F>
     void start(F& job, int helpers) {
         started_ = std::clamp(helpers, 0, workers());
         if (started_ == 0) return;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            job_ = static_cast<void*>(&job);
-            call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
-            helpers_ = started_;
-            pending_ = started_;
-            ++generation_;
-        }
-        start_.notify_all();
+        job_ = static_cast<void*>(&job);
+        call_ = [](void* f, int who) { (*static_cast<F*>(f))(who); };
+        announce(started_);
     }
 
-    // Waits for the workers of the job started last.
+    // Closes the job opened last and waits for the workers that joined it.
     void wait() {
         if (started_ == 0) return;
-        std::unique_lock<std::mutex> guard(lock_);
-        done_.wait(guard, [this] { return pending_ == 0; });
+        entry_.fetch_or(closed, std::memory_order_acq_rel);
+        spin_then_wait(entry_, [](uint64_t e) { return (e & joined_mask) == 0; });
         job_ = nullptr;
         started_ = 0;
     }
 
 private:
-    void serve(int who, uint64_t seen) {
-        std::unique_lock<std::mutex> guard(lock_);
+    // The job word: a count of jobs given, and in its low bits the workers the last one is for.
+    static constexpr uint32_t helper_bits = 8;
+    static constexpr uint32_t helper_mask = (1u << helper_bits) - 1;
+    // The entry word: the job word of the open job in its high half, then whether it is closed and
+    // how many workers joined it.
+    static constexpr uint64_t closed = uint64_t{1} << 31;
+    static constexpr uint64_t joined_mask = closed - 1;
+
+    // Gives the next job to `helpers` workers; the caller wakes one sleeper and each woken worker
+    // wakes two more, so no thread pays for every wake-up.
+    void announce(int helpers) {
+        const uint32_t word = job_word_.load(std::memory_order_relaxed);
+        const uint32_t next = ((word >> helper_bits) + 1) << helper_bits | static_cast<uint32_t>(helpers);
+        entry_.store(uint64_t{next} << 32, std::memory_order_relaxed);
+        job_word_.store(next, std::memory_order_release);
+        job_word_.notify_one();
+    }
+
+    // Joins the job announced by `word` while it is open.
+    bool join(uint32_t word) {
+        uint64_t e = entry_.load(std::memory_order_acquire);
+        while ((e >> 32) == word && !(e & closed)) {
+            if (entry_.compare_exchange_weak(e, e + 1, std::memory_order_acq_rel)) return true;
+        }
+        return false;
+    }
+
+    void leave() {
+        const uint64_t e = entry_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if ((e & joined_mask) == 0 && (e & closed)) entry_.notify_one();
+    }
+
+    void serve(int who, uint32_t seen) {
         for (;;) {
-            start_.wait(guard, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (who > helpers_) continue;
-            void* job = job_;
-            void (*call)(void*, int) = call_;
-            guard.unlock();
-            call(job, who);
-            guard.lock();
-            if (--pending_ == 0) done_.notify_one();
+            seen = spin_then_wait(job_word_, [seen](uint32_t word) { return word != seen; });
+            job_word_.notify_one();
+            job_word_.notify_one();
+            if (stop_.load(std::memory_order_relaxed)) return;
+            if (who > static_cast<int>(seen & helper_mask) || !join(seen)) continue;
+            call_(job_, who);
+            leave();
         }
     }
 
     std::vector<std::thread> threads_;
-    std::mutex lock_;
-    std::condition_variable start_, done_;
+    // Set before the job is announced, read by the workers that join it.
     void* job_ = nullptr;
     void (*call_)(void*, int) = nullptr;
-    int helpers_ = 0;
-    int pending_ = 0;
-    int started_ = 0;  // the caller's own count of the workers it started
-    uint64_t generation_ = 0;
-    bool stop_ = false;
+    int started_ = 0;  // the caller's own count of the workers it opened the job to
+    std::atomic<bool> stop_{false};
+    alignas(cache_line_bytes) std::atomic<uint32_t> job_word_{0};
+    alignas(cache_line_bytes) std::atomic<uint64_t> entry_{0};
 };
 
 // Blocks the frame starts from zero, zeroed in slices by the threads that take them.
@@ -670,6 +711,24 @@ int software_render_threads() {
     band_state& s = bands();
     if (s.threads < 0) software_render_set_threads(threads_from_environment());
     return s.threads;
+}
+
+void raster_rows_split(int rows, void (*draw)(void* context, int first, int end), void* context) {
+    band_state& s = bands();
+    const int threads = software_render_threads();
+    if (threads <= 1 || rows <= rows_per_slice) {
+        draw(context, 0, rows);
+        return;
+    }
+    s.pool.resize(threads - 1);
+    const int slices = (rows + rows_per_slice - 1) / rows_per_slice;
+    std::atomic<int> next{0};
+    auto job = [&](int) {
+        for (int i = next.fetch_add(1); i < slices; i = next.fetch_add(1)) {
+            draw(context, i * rows_per_slice, std::min(rows, (i + 1) * rows_per_slice));
+        }
+    };
+    s.pool.run(job, std::min(threads, slices) - 1);
 }
 
 void raster_bands_begin(camera* c, const raster_block* zeroed, int count) {

@@ -4,6 +4,7 @@
 // clipped to its rows, so the picture is the one a single thread draws.
 #pragma once
 #include <cstddef>
+#include <type_traits>
 
 #include "render/software/fill_bag.h"
 
@@ -18,6 +19,17 @@ struct raster_block {
 // walk meets it.
 void software_render_set_threads(int count);
 int software_render_threads();
+
+// Calls draw(context, first, end) for slices of the rows [0, rows) on the renderer's threads, or
+// once for them all with one thread; returns when every slice is drawn.
+void raster_rows_split(int rows, void (*draw)(void* context, int first, int end), void* context);
+
+template <class F>
+void raster_rows_for_each(int rows, F&& draw) {
+    using callable = std::remove_reference_t<F>;
+    raster_rows_split(
+        rows, [](void* f, int first, int end) { (*static_cast<callable*>(f))(first, end); }, &draw);
+}
 
 // Starts keeping the frame's polygons when more than one thread draws. The blocks are zeroed
 // before anything is drawn: by the other threads while the walk goes on, or at once.

@@ -10,6 +10,7 @@
 #include "render/images/bitmap_texture.h"
 #include "render/software/background.h"
 #include "render/software/draw_buffer.h"
+#include "render/software/raster_bands.h"
 #include "render/software/window_copy.h"
 #include "world/camera.h"
 #include "world/colour.h"
@@ -116,6 +117,39 @@ TEST_F(SkyTest, SixteenBitTypeWithAPalettedImageUsesItsPalette) {
     camera* c = look(1, 0, 8, 30);
     ASSERT_EQ(engine_draw_world_background(sky, buffer(8, 30), clear_colour, c), 0);
     for (int d = 0; d < 8; ++d) EXPECT_EQ(cell(d, c->middle_y), column_colour(d));
+}
+
+// Rows cleared and the panorama drawn in slices on several threads give the picture of one thread:
+// rows darkening upwards by an uneven step, the panorama's seam in view (a plain and a mirrored
+// copy), and a picture box that starts below the buffer's first row.
+TEST_F(SkyTest, ThreadsDrawThePictureOfOneThread) {
+    const int saved_threads = software_render_threads();
+    const int w = 64, l = 50;
+    bitmap_texture* b = columns(w, 150);
+    background* sky = background_create(&engine_state.backgrounds, "sky", b);
+    sky->intensity_step = -0.37;
+    sky->bottom = 0;
+    const double a = std::numbers::pi - (l + 0.5) * std::numbers::pi / w;
+    camera* c = look(-std::cos(a), -std::sin(a), 40, 200);
+    ASSERT_EQ(background_get_x_offset(c, w), l);
+    auto draw = [&](int threads) {
+        software_render_set_threads(threads);
+        draw_buffer* target = buffer(40, 230);
+        EXPECT_EQ(set_picture_box(target, 0, 20, 39, 219), 0);
+        EXPECT_EQ(engine_draw_world_background(sky, target, clear_colour, c), 0);
+        const auto* cells = static_cast<const uint16_t*>(target->cells);
+        return std::vector<uint16_t>(cells, cells + target->cell_count);
+    };
+    const std::vector<uint16_t> one = draw(1);
+    const std::vector<uint16_t> eight = draw(8);
+    software_render_set_threads(saved_threads);
+    EXPECT_TRUE(eight == one);
+    const int bottom = 20 + c->middle_y;
+    EXPECT_EQ(cell(0, bottom + 1), clear_colour);
+    EXPECT_EQ(cell(13, bottom), column_colour(w - 1)) << "the plain copy ends on the last column";
+    EXPECT_EQ(cell(14, bottom), column_colour(w - 1)) << "the mirrored copy starts on it";
+    EXPECT_NE(cell(1, bottom - 60), cell(1, bottom)) << "darker upwards";
+    EXPECT_EQ(cell(0, 0), clear_colour) << "above the picture box";
 }
 
 TEST_F(SkyTest, NamesAreMadeUnique) {
