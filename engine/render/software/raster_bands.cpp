@@ -126,6 +126,13 @@ struct position {
     size_t run, offset;
 };
 
+// Tells the processor the thread is spinning.
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Waits until ready(value) holds, spinning for a while before sleeping: the phases of a frame
 // follow each other closely, and a thread put to sleep costs a wake-up and a slow start.
 template <class T, class F>
@@ -136,7 +143,7 @@ T spin_then_wait(const std::atomic<T>& value, F ready) {
     for (int i = 1;; ++i) {
         const T now = value.load(std::memory_order_acquire);
         if (ready(now)) return now;
-        __builtin_ia32_pause();
+        cpu_relax();
         if (i % spins_between_clock_reads == 0 && std::chrono::steady_clock::now() > until) break;
     }
     for (;;) {
