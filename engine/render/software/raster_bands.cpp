@@ -723,7 +723,8 @@ int software_render_threads() {
 void raster_rows_split(int rows, void (*draw)(void* context, int first, int end), void* context) {
     band_state& s = bands();
     const int threads = software_render_threads();
-    if (threads <= 1 || rows <= rows_per_slice) {
+    // While a frame keeps its polygons, the threads may be zeroing its blocks.
+    if (threads <= 1 || rows <= rows_per_slice || s.keeping) {
         draw(context, 0, rows);
         return;
     }
