@@ -71,53 +71,65 @@ struct span_target {
     }
 };
 
-template <depth_policy depth>
-struct textured_op {
-    span_target t;
+// What a textured span reads of its texture.
+struct texels {
     const uint8_t* pixels;
     const uint16_t* const* shades;
     int32_t width;
     fixed_16_16 u_mask, v_mask;
     bool transparent;
+};
+
+template <depth_policy depth>
+struct textured_op {
+    span_target t;
+    texels tex;
     // A span of no covered pixel and no transparent texel draws every pixel: the dispatcher sets
     // its coverage bits.
     bool whole;
 
     explicit textured_op(const fill_bag& b)
-        : t(b, depth != depth_policy::mask), pixels(b.texture.pixels), shades(b.texture.shades),
-          width(b.texture.width), u_mask(b.texture.width - 1), v_mask(b.texture.height - 1),
-          transparent(b.texture.transparent != 0),
+        : t(b, depth != depth_policy::mask),
+          tex{b.texture.pixels, b.texture.shades, b.texture.width, b.texture.width - 1, b.texture.height - 1,
+              b.texture.transparent != 0},
           whole(depth != depth_policy::full && b.span_free && !b.texture.transparent) {}
 
     // `table`: the shade table of every pixel of the run, when they share one.
     template <bool every_pixel, bool one_table>
-    void pixel(const cursor& c, const uint16_t* table) {
+    static void pixel(span_target& at, const cursor& c, const texels& x, const uint16_t* table) {
         if constexpr (depth == depth_policy::full) {
-            if (!(static_cast<int64_t>(*t.zcell) < t.zv)) return;
+            if (!(static_cast<int64_t>(*at.zcell) < at.zv)) return;
         } else if constexpr (!every_pixel) {
-            if (t.covered()) return;
+            if (at.covered()) return;
         }
-        const uint8_t texel = pixels[((c.v >> 16) & v_mask) * width + ((c.u >> 16) & u_mask)];
-        if (!every_pixel && transparent && texel == 255) return;
-        *t.dest = (one_table ? table : shades[shade_index(c.shade)])[texel];
-        if constexpr (depth != depth_policy::full && !every_pixel) t.cover();
-        if constexpr (depth != depth_policy::mask) *t.zcell = static_cast<uint32_t>(t.zv);
+        const uint8_t texel = x.pixels[((c.v >> 16) & x.v_mask) * x.width + ((c.u >> 16) & x.u_mask)];
+        if (!every_pixel && x.transparent && texel == 255) return;
+        *at.dest = (one_table ? table : x.shades[shade_index(c.shade)])[texel];
+        if constexpr (depth != depth_policy::full && !every_pixel) at.cover();
+        if constexpr (depth != depth_policy::mask) *at.zcell = static_cast<uint32_t>(at.zv);
     }
 
+    // Runs on copies of the span's state: the frame and z-buffer stores could otherwise alias it,
+    // and every pixel would write it back and read it again.
     template <bool every_pixel, bool one_table>
     void run_pixels(int count, cursor& c, const uint16_t* table) {
+        span_target at = t;
+        cursor k = c;
+        const texels x = tex;
         for (int i = 0; i < count; ++i) {
-            pixel<every_pixel, one_table>(c, table);
-            c.u += c.du;
-            c.v += c.dv;
-            c.shade += c.dshade;
-            ++t.dest;
-            if constexpr (depth != depth_policy::full && !every_pixel) t.advance_mask();
+            pixel<every_pixel, one_table>(at, k, x, table);
+            k.u += k.du;
+            k.v += k.dv;
+            k.shade += k.dshade;
+            ++at.dest;
+            if constexpr (depth != depth_policy::full && !every_pixel) at.advance_mask();
             if constexpr (depth != depth_policy::mask) {
-                ++t.zcell;
-                t.zv += t.zstep;
+                ++at.zcell;
+                at.zv += at.zstep;
             }
         }
+        t = at;
+        c = k;
     }
 
     template <bool every_pixel>
@@ -125,7 +137,7 @@ struct textured_op {
         // The shade steps evenly, so a run whose first and last pixel share a level keeps it.
         const int level = shade_index(c.shade);
         if (count > 0 && level == shade_index(c.shade + (count - 1) * c.dshade)) {
-            run_pixels<every_pixel, true>(count, c, shades[level]);
+            run_pixels<every_pixel, true>(count, c, tex.shades[level]);
         } else {
             run_pixels<every_pixel, false>(count, c, nullptr);
         }
