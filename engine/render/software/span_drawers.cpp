@@ -173,9 +173,11 @@ void set_segment_steps(cursor& c, const sample& from, const sample& to, int log2
 
 cursor start_cursor(const sample& s) { return {to_fixed(s.u), to_fixed(s.v), to_fixed_shade(s.shade), 0, 0, 0}; }
 
-// Exact values every N pixels, 16.16 steps between; the last segment ends on the last pixel.
+// Exact values every N pixels, 16.16 steps between; the last segment ends on the last pixel. The
+// exact values of a batch of segments are worked out before its pixels, so their divisions overlap.
 template <shading shade_from, class Op>
 void walk_perspective(const fill_bag& b, Op& op) {
+    constexpr int batch = 32;
     const int n = b.span_length;
     const int step = b.step;
     int full = n >> b.step_log2;
@@ -184,12 +186,18 @@ void walk_perspective(const fill_bag& b, Op& op) {
     sample from = sample_at<shade_from>(b, b.span_x);
     cursor c = start_cursor(from);
     double x = b.span_x;
-    for (int k = 0; k < full; ++k) {
-        x += step;
-        const sample to = sample_at<shade_from>(b, x);
-        set_segment_steps(c, from, to, b.step_log2);
-        op.run(step, c);
-        from = to;
+    sample ahead[batch];
+    for (int k = 0; k < full; k += batch) {
+        const int count = std::min(batch, full - k);
+        for (int j = 0; j < count; ++j) {
+            x += step;
+            ahead[j] = sample_at<shade_from>(b, x);
+        }
+        for (int j = 0; j < count; ++j) {
+            set_segment_steps(c, from, ahead[j], b.step_log2);
+            op.run(step, c);
+            from = ahead[j];
+        }
     }
     c.du = c.dv = c.dshade = 0;
     if (rest > 1) set_steps(c, from, sample_at<shade_from>(b, x + rest - 1), rest - 1);
