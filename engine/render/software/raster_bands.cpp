@@ -33,6 +33,8 @@ constexpr int bands_per_thread = 3;
 constexpr size_t run_length = 32;
 constexpr size_t items_per_thread = 2 * run_length;
 constexpr size_t kept_per_thread = 32;
+// Drawing, in the pixels' worth bands are cut by, that is worth a thread: tens of microseconds.
+constexpr size_t cost_per_thread = 65536;
 // Subtrees a thread may take, at least: the static tree is cut this many levels, and the log2 of
 // the threads, below its root.
 constexpr int subtree_levels_per_thread = 5;
@@ -589,11 +591,15 @@ void plan_bands(band_state& s, int threads, int64_t whole) {
     cut_bands(s, best_most, wanted, &s.planned);
 }
 
-// Bands of about the same cost, the costliest drawn first; of the same rows when nothing is drawn.
-void make_bands(band_state& s, int threads, position from, position to) {
-    weigh_rows(s, from, to);
+// The cost of all the rows weighed.
+int64_t whole_cost(const band_state& s) {
     int64_t whole = 0;
     for (int r = 0; r < s.height; ++r) whole += row_step(s.row_costs[r]);
+    return whole;
+}
+
+// Bands of about the same cost, the costliest drawn first; of the same rows when nothing is drawn.
+void make_bands(band_state& s, int threads, int64_t whole) {
     s.planned.clear();
     if (whole > 0) {
         plan_bands(s, threads, whole);
@@ -628,8 +634,12 @@ void add_statistics(const frame_statistics& band) {
 // Draws the kept polygons from one place to another by bands on as many threads as they are worth.
 void draw_bands(band_state& s, position from, position to, size_t kept) {
     if (kept == 0) return;
-    const int threads = threads_worth(kept, kept_per_thread, s.threads);
-    make_bands(s, threads, from, to);
+    weigh_rows(s, from, to);
+    const int64_t whole = whole_cost(s);
+    // Few polygons may still cover the picture: threads are worth their polygons or their pixels.
+    const int threads = std::max(threads_worth(kept, kept_per_thread, s.threads),
+                                 threads_worth(static_cast<size_t>(whole), cost_per_thread, s.threads));
+    make_bands(s, threads, whole);
     std::atomic<size_t> next{0};
     auto job = [&](int) {
         for (size_t i = next.fetch_add(1); i < s.bands.size(); i = next.fetch_add(1)) draw_band(s, s.bands[i], from, to);
