@@ -143,7 +143,7 @@ struct textured_op {
         }
     }
 
-    void run(int count, cursor& c) {
+    [[gnu::always_inline]] void run(int count, cursor& c) {
         if (whole) {
             run_shaded<true>(count, c);
         } else {
