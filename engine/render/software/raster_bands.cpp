@@ -506,12 +506,19 @@ void for_each_kept(const band_state& s, position from, position to, F&& f) {
     }
 }
 
+// Each polygon of the band is fetched while the one before it is drawn.
 void draw_band(const band_state& s, raster_band& band, position from, position to) {
-    for_each_kept(s, from, to, [&band](const arena& a, size_t i) {
+    const arena* held_arena = nullptr;
+    size_t held = 0;
+    for_each_kept(s, from, to, [&](const arena& a, size_t i) {
         const kept_rows rows = a.rows[i];
         if (rows.last_row < band.first_row || rows.first_row >= band.end_row) return;
-        draw_kept_polygon(a, a.kept[i], band);
+        prefetch_bytes(reinterpret_cast<uintptr_t>(&a.kept[i]), sizeof(kept_polygon));
+        if (held_arena) draw_kept_polygon(*held_arena, held_arena->kept[held], band);
+        held_arena = &a;
+        held = i;
     });
+    if (held_arena) draw_kept_polygon(*held_arena, held_arena->kept[held], band);
 }
 
 // The costs of the frame's rows, in s.row_costs.
