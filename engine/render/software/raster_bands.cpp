@@ -426,9 +426,11 @@ struct subtree_walk {
     void attached(object* list) {
         if (list) keep_for_caller(a, kept_kind::modules_on_caller, list);
     }
+    // Each polygon's record is fetched while the one before it is set up.
     void polygons(polygon* list, int count = INT_MAX) {
         for (polygon* p = list; p && count > 0; p = p->next, --count) {
             if (s.budget_exceeded.load(std::memory_order_relaxed)) return;
+            if (p->next && count > 1) prefetch_bytes(reinterpret_cast<uintptr_t>(p->next), sizeof(polygon));
             for_polygon_and_patches(p, false, a.patches, [this](polygon* q) {
                 if (polygon_drawable(q)) set_up(s, a, q);
             });

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "foundation/prefetch.h"
 #include "platform/clock.h"
 #include "render/render_backend.h"
 #include "render/render_hooks.h"
@@ -326,9 +327,13 @@ bool render_time_spent(uint32_t start_tick) {
     return static_cast<int64_t>(elapsed) > engine_state.maximum_render_time;
 }
 
+// Each polygon's record is fetched while the one before it is drawn.
 void draw_node_polygons(polygon* list) {
     camera* c = traversal().cam;
-    for (polygon* p = list; p; p = p->next) draw_polygon_timed(p, c);
+    for (polygon* p = list; p; p = p->next) {
+        if (p->next) prefetch_bytes(reinterpret_cast<uintptr_t>(p->next), sizeof(polygon));
+        draw_polygon_timed(p, c);
+    }
 }
 
 void draw_attached_modules(object* list) {
