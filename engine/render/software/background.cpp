@@ -303,10 +303,12 @@ bool drawable(const background* b, const draw_buffer* buffer, const camera* c) {
     return true;
 }
 
+// Moves a drawn background to its next frame, the last going back to the first.
+void next_frame(background* b) { b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames; }
+
 // The software frame: the buffer cleared to colour and the panorama drawn over it, in slices of rows
 // on the renderer's threads.
 int draw_software_background(background* b, draw_buffer* buffer, uint16_t colour, const camera* c) {
-    static profiler_site site{"draw_buffer_clear_buffer"};
     const bool sky = b && drawable(b, buffer, c);
     sky_plan plan{};
     int result = b && !sky ? -1 : 0;
@@ -316,7 +318,7 @@ int draw_software_background(background* b, draw_buffer* buffer, uint16_t colour
     }
     std::atomic<bool> failed{false};
     {
-        const profiler_timer timer(site);
+        const profiler_timer timer(clear_draw_buffer_site());
         raster_rows_for_each(buffer->length, [&](int first, int end) {
             clear_draw_buffer_rows(buffer, colour, first, end);
             if (plan.count > 0 &&
@@ -326,7 +328,7 @@ int draw_software_background(background* b, draw_buffer* buffer, uint16_t colour
         });
     }
     if (failed.load(std::memory_order_relaxed)) result = -1;
-    if (sky) b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames;
+    if (sky) next_frame(b);
     return result;
 }
 
@@ -349,6 +351,6 @@ int engine_draw_world_background(background* b, draw_buffer* buffer, uint16_t co
     if (!b) return 0;
     if (!drawable(b, buffer, c)) return -1;
     const int result = background_draw64k(b, buffer, c);
-    b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames;
+    next_frame(b);
     return result;
 }

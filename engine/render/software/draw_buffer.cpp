@@ -60,13 +60,17 @@ void free_draw_buffer(draw_buffer* db) {
     std::memset(db, 0, sizeof *db);
 }
 
-void clear_draw_buffer_buffer(draw_buffer* db, uint32_t value) {
+profiler_site& clear_draw_buffer_site() {
     static profiler_site site{"draw_buffer_clear_buffer"};
+    return site;
+}
+
+void clear_draw_buffer_buffer(draw_buffer* db, uint32_t value) {
     if (!db || !db->cells) {
         report("clear_draw_buffer_buffer: db==NULL || db->buffer==NULL");
         return;
     }
-    const profiler_timer timer(site);
+    const profiler_timer timer(clear_draw_buffer_site());
     clear_draw_buffer_rows(db, value, 0, db->length);
 }
 

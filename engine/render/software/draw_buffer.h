@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+struct profiler_site;
+
 struct draw_buffer {
     void* cells;
     uint8_t bytes_per_cell;  // 1, 2 or 4
@@ -24,6 +26,8 @@ void init_draw_buffer(draw_buffer* db, int bytes_per_cell);
 // Frees owned cells and zeroes the record.
 void free_draw_buffer(draw_buffer* db);
 void clear_draw_buffer_buffer(draw_buffer* db, uint32_t value);
+// The profiler's site for clearing the frame.
+profiler_site& clear_draw_buffer_site();
 // Sets the cells of rows [first, end) of a buffer with cells, clipped to its rows.
 void clear_draw_buffer_rows(draw_buffer* db, uint32_t value, int first, int end);
 // Sizes the buffer to width x length cells (at least minimum_capacity allocated). With use_external 1
