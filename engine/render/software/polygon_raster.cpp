@@ -201,14 +201,11 @@ void scan_convert(const projected_point* pr, int count, fill_bag& bag) {
         }
         return a.x + (y - a.y) * ch.slope;
     };
-    // Rows and span ends are kept a pixel around the picture, so far-off points cost nothing.
-    const double picture_top = bag.middle_y + 0.5;
-    const double picture_bottom = bag.middle_y - bag.height - 1.0;
+    // Span ends are kept a pixel around the picture, so far-off points cost nothing.
     const double picture_left = -bag.middle_x - 1.5;
     const double picture_right = bag.width - bag.middle_x + 1.5;
-    // Rows are half-integer y values, row r at middle_y - 0.5 - r, so a band starts on its own row.
-    double first_row = std::min(std::floor(pr[top].y - 0.5) + 0.5, picture_top);
-    double end = std::max(bottom, picture_bottom);
+    const raster_rows walked = raster_rows_of(bag, pr[top].y, bottom);
+    double first_row = walked.first, end = walked.end;
     if (bag.band && bag.band->first_row > INT32_MIN) first_row = std::min(first_row, bag.middle_y - 0.5 - bag.band->first_row);
     if (bag.band && bag.band->end_row < INT32_MAX) end = std::max(end, bag.middle_y - 0.5 - bag.band->end_row);
     for (double y = first_row; y > end; y -= 1) {
@@ -224,6 +221,12 @@ void scan_convert(const projected_point* pr, int count, fill_bag& bag) {
 }
 
 }  // namespace
+
+// Rows are half-integer y values, row r at middle_y - 0.5 - r, so a band starts on its own row;
+// they are kept a row around the picture, so far-off points cost nothing.
+raster_rows raster_rows_of(const fill_bag& bag, double top, double bottom) {
+    return {std::min(std::floor(top - 0.5) + 0.5, bag.middle_y + 0.5), std::max(bottom, bag.middle_y - bag.height - 1.0)};
+}
 
 span_texture span_texture_of(const bitmap_texture* bitmap) {
     const jbm_info& image = bitmap->image;

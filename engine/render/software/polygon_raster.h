@@ -8,6 +8,12 @@ void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, cons
 // The same with the z-buffer state given instead of the engine's.
 void prepare_fill_poly_bag(fill_bag& bag, camera* c, polygon* p, int count, const clip_point* camera_points,
                            const projected_point* projected, int zbuffer_state);
+// The rows the rasteriser walks for points reaching from `bottom` up to `top`: y values from
+// `first` down by 1 while above `end`.
+struct raster_rows {
+    double first, end;
+};
+raster_rows raster_rows_of(const fill_bag& bag, double top, double bottom);
 void prepare_for_interpolation(fill_bag& bag);
 void fill_poly(const projected_point* projected, int count, fill_bag& bag);
 // Fills a prepared polygon whole, or as a fan of triangles with planes of their own.

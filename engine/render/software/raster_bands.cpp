@@ -332,8 +332,8 @@ arena& walk_arena(band_state& s) { return *s.arenas.back(); }
 // bottom, within a row around the picture; none when it walks none.
 kept_rows rows_walked(const fill_bag& bag, double top, double bottom) {
     constexpr kept_rows none{INT32_MAX, INT32_MIN, 0};
-    const double first_y = std::min(std::floor(top - 0.5) + 0.5, bag.middle_y + 0.5);
-    const double end = std::max(bottom, bag.middle_y - bag.height - 1.0);
+    const raster_rows walked = raster_rows_of(bag, top, bottom);
+    const double first_y = walked.first, end = walked.end;
     if (!(end < first_y)) return none;
     double last_y = std::floor(end + 0.5) + 0.5;
     while (last_y - 1 > end) last_y -= 1;
@@ -430,7 +430,7 @@ struct subtree_walk {
     void polygons(polygon* list, int count = INT_MAX) {
         for (polygon* p = list; p && count > 0; p = p->next, --count) {
             if (s.budget_exceeded.load(std::memory_order_relaxed)) return;
-            if (p->next && count > 1) prefetch_bytes(reinterpret_cast<uintptr_t>(p->next), sizeof(polygon));
+            if (p->next && count > 1) prefetch_record(p->next);
             for_polygon_and_patches(p, false, a.patches, [this](polygon* q) {
                 if (polygon_drawable(q)) set_up(s, a, q);
             });
@@ -515,7 +515,7 @@ void draw_band(const band_state& s, raster_band& band, position from, position t
     for_each_kept(s, from, to, [&](const arena& a, size_t i) {
         const kept_rows rows = a.rows[i];
         if (rows.last_row < band.first_row || rows.first_row >= band.end_row) return;
-        prefetch_bytes(reinterpret_cast<uintptr_t>(&a.kept[i]), sizeof(kept_polygon));
+        prefetch_record(&a.kept[i]);
         if (held_arena) draw_kept_polygon(*held_arena, held_arena->kept[held], band);
         held_arena = &a;
         held = i;

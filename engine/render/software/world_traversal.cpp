@@ -331,7 +331,7 @@ bool render_time_spent(uint32_t start_tick) {
 void draw_node_polygons(polygon* list) {
     camera* c = traversal().cam;
     for (polygon* p = list; p; p = p->next) {
-        if (p->next) prefetch_bytes(reinterpret_cast<uintptr_t>(p->next), sizeof(polygon));
+        if (p->next) prefetch_record(p->next);
         draw_polygon_timed(p, c);
     }
 }
