@@ -15,11 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "../demo/demo_world.h"
 #include "../demo/demo_world_bitmaps.h"
 #include "bench_clock.h"
+#include "bench_folder.h"
 #include "drovik.h"
 #include "foundation/memory.h"
 #include "platform/window.h"
@@ -52,12 +51,8 @@ class bench_world {
 public:
     // Writes the demo world into a folder of its own and loads it: false after a line on stderr.
     bool load() {
-        root_ = fs::temp_directory_path() / ("drovik_card3d_bench_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
-        const std::string world = (root_ / "world").string();
-        if (!WriteDemoWorldBitmaps(root_.string()) || !WriteDemoWorld(root_.string()) ||
+        const std::string root = folder_.path().string(), world = root + "/world";
+        if (!WriteDemoWorldBitmaps(root) || !WriteDemoWorld(root) ||
             Drovik_engine_load_world("architype.drovik", world.c_str(), (world + "/bitmaps/").c_str(), 0) != 0) {
             std::fprintf(stderr, "card3d_bench: the demo world did not load\n");
             return false;
@@ -74,9 +69,6 @@ public:
         Drovik_3D_card_use(0);
         if (window_) plat_window_destroy(window_);
         Drovik_engine_close();
-        fs::current_path(fs::temp_directory_path());
-        std::error_code error;
-        fs::remove_all(root_, error);
     }
 
     // The frame at step n of the path, by the renderer in use.
@@ -125,7 +117,7 @@ public:
     }
 
 private:
-    fs::path root_;
+    bench_folder folder_{"drovik_card3d_bench"};
     DROVIK_HANDLE camera_ = nullptr;
     plat_window* window_ = nullptr;
 };

@@ -11,25 +11,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "../demo/demo_world.h"
 #include "../demo/demo_world_bitmaps.h"
 #include "bench_clock.h"
+#include "bench_folder.h"
 #include "box_town.h"
 #include "drovik.h"
 #include "platform/window.h"
 #include "render/render_backend.h"
 #include "render/software/raster_bands.h"
 #include "world/engine_state.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -251,12 +247,9 @@ int main(int argc, char** argv) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     benchmark::Initialize(&argc, argv);
     if (!read_selection(argc, argv)) return 2;
-    const fs::path root = fs::temp_directory_path() / ("drovik_world_render_bench_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::current_path(root);
-    const std::string world = (root / "world").string(), bitmaps = world + "/bitmaps/";
-    if (!WriteDemoWorldBitmaps(root.string()) || !WriteDemoWorld(root.string()) ||
+    const bench_folder folder("drovik_world_render_bench");
+    const std::string root = folder.path().string(), world = root + "/world", bitmaps = world + "/bitmaps/";
+    if (!WriteDemoWorldBitmaps(root) || !WriteDemoWorld(root) ||
         !load("architype.drovik", world, bitmaps)) {
         return 1;
     }
@@ -280,8 +273,5 @@ int main(int argc, char** argv) {
     print_table(rows);
     benchmark::Shutdown();
     Drovik_engine_close();
-    fs::current_path(fs::temp_directory_path());
-    std::error_code error;
-    fs::remove_all(root, error);
     return 0;
 }
