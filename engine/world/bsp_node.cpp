@@ -1,12 +1,19 @@
 // BSP nodes: creation and release of a tree (the tree builder works on these records).
 #include "world/bsp_node.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/errors.h"
 #include "foundation/registry.h"
 #include "world/object_module.h"
 #include "world/polygon.h"
 
 namespace {
+// Minimum above maximum: nothing inside. A node has no box until the boxes of its tree are
+// computed, and the renderer counts a node without one as seen.
+constexpr double empty_box[6] = {1e100, 1e100, 1e100, -1e100, -1e100, -1e100};
+
 void detach_dynamic_list(dynamic_object*& list) {
     while (list) {
         dynamic_object* next = list->next_in_node;
@@ -25,6 +32,7 @@ bsp_node* init_bsp_node() {
     }
     node->plane[2] = 1;
     node->plane[3] = 3.4028234663852886e38;
+    for (int k = 0; k < 6; ++k) node->box[k] = node->second_box[k] = empty_box[k];
     return node;
 }
 
@@ -44,7 +52,8 @@ constexpr int max_nesting = 1000;
 
 void compute_boxes(bsp_node* node, int depth) {
     if (!node || depth > max_nesting) return;
-    double box[6] = {1e100, 1e100, 1e100, -1e100, -1e100, -1e100};
+    double box[6];
+    std::copy(std::begin(empty_box), std::end(empty_box), box);
     for (bsp_node* child : {node->back, node->front}) {
         if (!child) continue;
         compute_boxes(child, depth);
