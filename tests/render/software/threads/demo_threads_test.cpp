@@ -1,6 +1,7 @@
 // The demo world drawn through the interface on one thread and on 2, 3 and 8, its walk and set-up
 // shared by the threads: the same frames, bit for bit, from the cab, across the scenery, with the
-// z-buffer, fog, the wire-frame marks, and without the z-buffer (objects drawn in the walk).
+// z-buffer, fog, the wire-frame marks, and without the z-buffer (objects drawn in the walk); and
+// loaded in editor mode, where every polygon is tested against the depths drawn before it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,15 +37,21 @@ protected:
         saved_threads_ = software_render_threads();
         ASSERT_TRUE(WriteDemoWorldBitmaps(root_.string()));
         ASSERT_TRUE(WriteDemoWorld(root_.string()));
-        const std::string bitmaps = (root_ / "world" / "bitmaps").string() + "/";
-        ASSERT_EQ(Drovik_engine_load_world((root_ / "world" / "architype.drovik").string().c_str(),
-                                           (root_ / "world").string().c_str(), bitmaps.c_str(), 0),
-                  0);
-        camera_ = Drovik_camera_get_default_camera();
-        ASSERT_NE(camera_, nullptr);
+        load(0);
         window_ = plat_window_create_memory(width, height);
         ASSERT_NE(window_, nullptr);
     }
+
+    // Loads the demo world again with the flags.
+    void load(int flags) {
+        const std::string bitmaps = (root_ / "world" / "bitmaps").string() + "/";
+        ASSERT_EQ(Drovik_engine_load_world((root_ / "world" / "architype.drovik").string().c_str(),
+                                           (root_ / "world").string().c_str(), bitmaps.c_str(), flags),
+                  0);
+        camera_ = Drovik_camera_get_default_camera();
+        ASSERT_NE(camera_, nullptr);
+    }
+
     void TearDown() override {
         plat_window_destroy(window_);
         software_render_set_threads(saved_threads_);
@@ -99,6 +106,23 @@ TEST_F(DemoWorldThreads, EveryThreadCountDrawsTheFramesOfOne) {
             EXPECT_GT(std::set<uint16_t>(one.begin(), one.end()).size(), 8u) << s.name << " " << head;
             for (int threads : {2, 3, 8}) EXPECT_EQ(render(threads), one) << s.name << " " << head << " " << threads;
         }
+    }
+}
+
+// The static world seen in editor mode is the world seen in viewer mode, drawn in file order with
+// full depth tests instead of front to back through the tree, on any count of threads.
+TEST_F(DemoWorldThreads, EditorModeDrawsTheFramesOfViewerModeOnEveryThreadCount) {
+    const double heads[] = {0.0, 1.2, 3.0};
+    std::vector<std::vector<uint16_t>> viewer;
+    for (double head : heads) {
+        view(0, 75000, 150, head);
+        viewer.push_back(render(1));
+    }
+    load(4);
+    ASSERT_EQ(Drovik_engine_is_editor_mode(), 1);
+    for (size_t i = 0; i < std::size(heads); ++i) {
+        view(0, 75000, 150, heads[i]);
+        for (int threads : {1, 2, 3, 8}) EXPECT_EQ(render(threads), viewer[i]) << heads[i] << " " << threads;
     }
 }
 
