@@ -26,6 +26,7 @@ struct plat_window {
     std::vector<uint16_t> frame;  // width x height, pitch = width
     plat_frame_callback callback = nullptr;
     void* user = nullptr;
+    bool frame_waiting = false;   // a host's frame not yet taken; its wake-up is out
     SDL_Window* sdl = nullptr;    // null for headless windows
     uint32_t sdl_id = 0;
     std::thread::id owner;        // thread that created the SDL window

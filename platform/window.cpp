@@ -234,14 +234,15 @@ bool plat_window_lock_live(const plat_window* window, std::unique_lock<std::mute
 
 void plat_window_frame_changed(plat_window* window, std::unique_lock<std::mutex>& lock)
 {
-    if (window->kind == PLAT_WINDOW_HOST && window->callback) {
-        std::vector<uint16_t> copy = window->frame;
-        int width = window->width;
-        int height = window->height;
+    if (window->kind == PLAT_WINDOW_HOST) {
+        // A frame already waiting is replaced: the host takes the newest when it wakes.
+        const bool wake = window->callback && !window->frame_waiting;
+        window->frame_waiting = true;
         plat_frame_callback callback = window->callback;
         void* user = window->user;
         lock.unlock();
-        callback(user, copy.data(), width, height, width);
+        if (wake)
+            callback(user);
         return;
     }
     if (window->sdl) {
@@ -459,6 +460,22 @@ std::vector<uint16_t> plat_window_frame(const plat_window* window)
     std::vector<uint16_t> frame;
     with_window(window, [&](plat_window* w) { frame = w->frame; });
     return frame;
+}
+
+bool plat_window_take_frame(plat_window* window, std::vector<uint16_t>* pixels, int* width,
+                            int* height)
+{
+    bool taken = false;
+    with_window(window, [&](plat_window* w) {
+        if (!w->frame_waiting)
+            return;
+        w->frame_waiting = false;
+        *pixels = w->frame;
+        *width = w->width;
+        *height = w->height;
+        taken = true;
+    });
+    return taken;
 }
 
 uint16_t plat_window_pixel(const plat_window* window, int x, int y)

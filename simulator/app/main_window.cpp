@@ -104,9 +104,10 @@ TVaruRor::TVaruRor(QWidget* parent) : QMainWindow(parent)
     cab_bkgd = new QLabel(this);
     cab_bkgd->setObjectName("cab_bkgd");
     cab_bkgd->setFixedSize(kCabWidth, kCabHeight);
-    cab_bkgd->setAttribute(Qt::WA_OpaquePaintEvent);
     cab_bkgd->setAutoFillBackground(true);
-    // Scoped to the picture itself: hints, buttons and the cab items keep their own colours.
+    // Black where the picture does not reach (a small one, or none): what the 3D panel or the
+    // information box leaves when it moves is painted over. Scoped to the picture itself:
+    // hints, buttons and the cab items keep their own colours.
     cab_bkgd->setStyleSheet("QLabel#cab_bkgd { background-color: black; }");
     setCentralWidget(cab_bkgd);
 
@@ -126,7 +127,8 @@ TVaruRor::TVaruRor(QWidget* parent) : QMainWindow(parent)
     InfoBoxLabel1->setObjectName("InfoBoxLabel1");
     InfoBoxLabel1->setGeometry(599, 0, kInfoBoxWidth, 218);
     InfoBoxLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    InfoBoxLabel1->setStyleSheet("color: yellow; background: transparent;");
+    // A ground of its own keeps the text readable wherever the box goes on the picture.
+    InfoBoxLabel1->setStyleSheet("color: yellow; background-color: black;");
 
     Button1 = new QPushButton("test lights", cab_bkgd);
     Button1->setObjectName("Button1");

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
@@ -22,22 +22,28 @@ namespace {
 
 plat_window* panelWindow = nullptr;
 
-// Runs on the rendering thread: the frame is copied and shown by the GUI thread, unless the
-// simulation has stopped by then.
-void PanelFrame(void* user, const uint16_t* pixels, int width, int height, int pitch)
+// Shows the panel's waiting frame, the newest rendered, unless the simulation has stopped by
+// then. GUI thread.
+void ShowPanelFrame(QLabel* panel)
+{
+    std::vector<uint16_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!plat_window_take_frame(panelWindow, &pixels, &width, &height))
+        return;
+    if (!VaruRor || !VaruRor->HiResTimer1.Enabled())
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height,
+                       width * static_cast<int>(sizeof(uint16_t)), QImage::Format_RGB16);
+    panel->setPixmap(QPixmap::fromImage(image));
+}
+
+// Runs on the rendering thread when a frame starts to wait: one call is posted to the GUI
+// thread, and frames rendered before it runs replace the waiting one.
+void PanelFrameWaiting(void* user)
 {
     auto* panel = static_cast<QLabel*>(user);
-    QImage image(width, height, QImage::Format_RGB16);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-                    static_cast<size_t>(width) * sizeof(uint16_t));
-    QMetaObject::invokeMethod(
-        panel,
-        [panel, image] {
-            if (VaruRor && VaruRor->HiResTimer1.Enabled())
-                panel->setPixmap(QPixmap::fromImage(image));
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(panel, [panel] { ShowPanelFrame(panel); }, Qt::QueuedConnection);
 }
 
 // Keeps the host window the panel's size.
@@ -58,7 +64,7 @@ void MakePanelWindow(QWidget* panel)
 {
     if (panelWindow || !panel)
         return;
-    panelWindow = plat_window_create_host(panel->width(), panel->height(), PanelFrame, panel);
+    panelWindow = plat_window_create_host(panel->width(), panel->height(), PanelFrameWaiting, panel);
     panel->installEventFilter(new TPanelSizeFilter(panel));
     // The timer has stopped before the main window's panel goes.
     QObject::connect(panel, &QObject::destroyed, [] {

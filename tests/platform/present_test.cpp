@@ -1,6 +1,7 @@
 // Presenting surfaces into memory and host windows: 1:1, clipped, scaled, and text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -161,42 +162,104 @@ TEST(PresentStretched, RejectsNegativeSizes)
 
 namespace {
 
-struct received_frames {
-    std::atomic<int> count{0};
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-    std::vector<uint16_t> pixels;
-};
-
-void on_frame(void* user, const uint16_t* pixels, int width, int height, int pitch)
+// The host's side: counts its wake-ups and takes nothing until told to.
+void count_wake(void* user)
 {
-    auto* r = static_cast<received_frames*>(user);
-    r->width = width;
-    r->height = height;
-    r->pitch = pitch;
-    r->pixels.assign(pixels, pixels + pitch * height);
-    r->count++;
+    static_cast<std::atomic<int>*>(user)->fetch_add(1);
+}
+
+surface_ptr filled_surface(int width, int height, uint16_t value)
+{
+    surface_ptr s(plat_surface_create(width, height));
+    for (int y = 0; y < height; ++y)
+        std::fill_n(s->bits + y * s->pitch_pixels, width, value);
+    return s;
 }
 
 }  // namespace
 
-TEST(HostWindow, CallbackGetsTheWholeFrameFromAnotherThread)
+TEST(HostWindow, WakesTheHostWhichTakesTheWholeFrame)
 {
-    received_frames received;
-    window_ptr w(plat_window_create_host(3, 2, on_frame, &received));
+    std::atomic<int> wakes{0};
+    window_ptr w(plat_window_create_host(3, 2, count_wake, &wakes));
     surface_ptr s = patterned_surface(2, 2);
+    std::vector<uint16_t> pixels;
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(plat_window_take_frame(w.get(), &pixels, &width, &height));
     std::thread presenter([&] { plat_present(w.get(), s.get(), 1, 0, 2, 2, 0, 0); });
     presenter.join();
-    ASSERT_EQ(received.count, 1);
-    EXPECT_EQ(received.width, 3);
-    EXPECT_EQ(received.height, 2);
-    EXPECT_EQ(received.pitch, 3);
-    std::vector<uint16_t> expected = {0, pattern(0, 0), pattern(1, 0),
-                                      0, pattern(0, 1), pattern(1, 1)};
-    EXPECT_EQ(received.pixels, expected);
+    EXPECT_EQ(wakes, 1);
+    ASSERT_TRUE(plat_window_take_frame(w.get(), &pixels, &width, &height));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    const std::vector<uint16_t> expected = {0, pattern(0, 0), pattern(1, 0),
+                                            0, pattern(0, 1), pattern(1, 1)};
+    EXPECT_EQ(pixels, expected);
+    EXPECT_FALSE(plat_window_take_frame(w.get(), &pixels, &width, &height));
+    // Taken, the next frame wakes the host again.
     plat_present_stretched(w.get(), s.get(), 0, 0, 3, 2, 0, 0, 2, 2);
-    EXPECT_EQ(received.count, 2);
+    EXPECT_EQ(wakes, 2);
+}
+
+// A host that does not keep up (its thread busy or stalled) has one frame waiting, the newest,
+// and one wake-up out, however many frames come meanwhile.
+TEST(HostWindow, FramesWaitingForAStalledHostDoNotPileUp)
+{
+    constexpr int frames = 300;
+    std::atomic<int> wakes{0};
+    window_ptr w(plat_window_create_host(4, 3, count_wake, &wakes));
+    std::thread presenter([&] {
+        for (int i = 1; i <= frames; ++i) {
+            surface_ptr s = filled_surface(4, 3, static_cast<uint16_t>(i));
+            plat_present(w.get(), s.get(), 0, 0, 4, 3, 0, 0);
+        }
+    });
+    presenter.join();
+    EXPECT_EQ(wakes, 1);
+    std::vector<uint16_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat_window_take_frame(w.get(), &pixels, &width, &height));
+    EXPECT_EQ(pixels, std::vector<uint16_t>(12, frames));
+    EXPECT_FALSE(plat_window_take_frame(w.get(), &pixels, &width, &height));
+    EXPECT_EQ(wakes, 1);
+}
+
+// Presenting and taking on two threads at once: every wake-up finds a frame, and the last frame
+// presented is the last one the host takes.
+TEST(HostWindow, TakingWhilePresentingLosesNoWakeUp)
+{
+    constexpr int frames = 2000;
+    std::atomic<int> wakes{0};
+    window_ptr w(plat_window_create_host(2, 1, count_wake, &wakes));
+    std::atomic<bool> done{false};
+    std::thread presenter([&] {
+        for (int i = 1; i <= frames; ++i) {
+            surface_ptr s = filled_surface(2, 1, static_cast<uint16_t>(i));
+            plat_present(w.get(), s.get(), 0, 0, 2, 1, 0, 0);
+        }
+        done = true;
+    });
+    std::vector<uint16_t> pixels;
+    int width = 0;
+    int height = 0;
+    int taken = 0;
+    uint16_t last = 0;
+    while (!done || taken < wakes) {
+        if (taken < wakes) {
+            if (!plat_window_take_frame(w.get(), &pixels, &width, &height)) {
+                ADD_FAILURE() << "wake-up " << taken + 1 << " found no frame";
+                break;
+            }
+            EXPECT_GE(pixels[0], last);
+            last = pixels[0];
+            ++taken;
+        }
+    }
+    presenter.join();
+    EXPECT_EQ(last, frames);
+    EXPECT_FALSE(plat_window_take_frame(w.get(), &pixels, &width, &height));
 }
 
 TEST(Text, DrawsInsideTheSurfaceAndClips)

@@ -9,12 +9,13 @@ struct plat_window;
 enum plat_window_kind {
     PLAT_WINDOW_SDL = 1,     // a real window when a display exists, otherwise behaves as memory
     PLAT_WINDOW_MEMORY = 2,  // headless; keeps the last presented frame
-    PLAT_WINDOW_HOST = 3     // frames are handed to the host's callback (any thread)
+    PLAT_WINDOW_HOST = 3     // frames wait for the host, which the callback wakes (any thread)
 };
 
-// Called with a full client-sized RGB565 frame after every present; pitch is in pixels.
-typedef void (*plat_frame_callback)(void* user, const uint16_t* pixels, int width, int height,
-                                    int pitch_pixels);
+// Called on the presenting thread when a host window's frame starts to wait for its host: the
+// host takes it on its own thread with plat_window_take_frame. Frames presented before then
+// replace the waiting one without a call, so one wake-up at most is ever out.
+typedef void (*plat_frame_callback)(void* user);
 
 // x or y equal to this lets the system place the window.
 constexpr int PLAT_DEFAULT_POSITION = INT32_MIN;
@@ -53,6 +54,11 @@ bool plat_window_is_minimized(const plat_window* window);
 
 // The window's current client frame (RGB565, client width x height, pitch = width).
 std::vector<uint16_t> plat_window_frame(const plat_window* window);
+// A host window's waiting frame, the one presented last, as plat_window_frame gives it; false
+// when none waits (the host took the last one already). Taking it lets the next present call
+// the host again.
+bool plat_window_take_frame(plat_window* window, std::vector<uint16_t>* pixels, int* width,
+                            int* height);
 extern "C" uint16_t plat_window_pixel(const plat_window* window, int x, int y);
 
 // Handles SDL events (key state, close requests, size changes) and brings real windows up to

@@ -6,7 +6,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "../../common/files.h"
@@ -264,6 +267,75 @@ TEST_F(OptionsFormTest, TheInformationBoxStaysWholeAndInsideTheWindow)
         EXPECT_EQ(box.width(), 120);
         EXPECT_GE(box.height(), textHeight);
         EXPECT_TRUE(window->cab_bkgd->rect().contains(box)) << box.x() << ", " << box.y();
+    }
+}
+
+// The cab window as it is on the screen: its backing store, the pixels a repaint leaves there.
+QImage OnScreen(TVaruRor* window)
+{
+    window->repaint();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The 3D window narrowed in the Options: the part of the cab it leaves shows the cab picture,
+// black where the picture does not reach, never the panel that was there; the information
+// box beside the narrowed window shows its yellow text on its own black ground.
+TEST_F(OptionsFormTest, ANarrowed3DWindowLeavesThePictureAndAReadableBox)
+{
+    const QRgb windscreen = qRgb(150, 190, 220);
+    const struct {
+        const char* name;
+        QSize picture;  // of the windscreen colour, at the top left
+        QRgb left;      // what shows where the panel was
+    } cases[] = {{"no picture", QSize(), qRgb(0, 0, 0)},
+                 {"a whole picture", QSize(793, 524), windscreen},
+                 {"a small picture", QSize(200, 100), qRgb(0, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVaruRor w;
+        VaruRor = &w;
+        if (!c.picture.isEmpty()) {
+            QPixmap picture(c.picture);
+            picture.fill(windscreen);
+            w.cab_bkgd->setPixmap(picture);
+        }
+        w.ShowInfoBox(InfoBoxText(TInfoBoxValues{}));
+        w.show();
+        QApplication::processEvents();
+        OnScreen(&w);
+        {
+            TOptionsForm f(&w);
+            f.FillOptionsForm(false);
+            ASSERT_EQ(f.width_te->text(), "579");
+            f.width_te->setText("300");
+            std::string error;
+            ASSERT_TRUE(f.ApplyOptions("", false, &error)) << error;
+        }
+        QApplication::processEvents();
+        const QImage shown = OnScreen(&w);
+        const QRect box = w.InfoBoxLabel1->geometry();
+        ASSERT_EQ(box.left(), 320);
+        const QPoint cab = w.cab_bkgd->mapTo(&w, QPoint(0, 0));
+        std::map<QRgb, int> left;
+        for (int y = 0; y < 218; ++y)
+            for (int x = box.right() + 1; x < 579; ++x)
+                ++left[shown.pixel(cab + QPoint(x, y))];
+        EXPECT_EQ(left, (std::map<QRgb, int>{{c.left, (579 - box.right() - 1) * 218}}));
+        int text = 0, other = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb p = shown.pixel(cab + QPoint(x, y));
+                // Yellow text blended into black: red and green alike, no blue.
+                if (qRed(p) != qGreen(p) || qBlue(p) != 0)
+                    ++other;
+                else if (qRed(p) > 128)
+                    ++text;
+            }
+        }
+        EXPECT_EQ(other, 0);
+        EXPECT_GT(text, 500);  // its ten lines of text
+        w.hide();
+        VaruRor = window;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -22,6 +23,8 @@
 #include "demo_world_bitmaps.h"
 #include "forms/options_form.h"
 #include "platform/msgbox.h"
+#include "platform/surface.h"
+#include "platform/window.h"
 #include "route/route.h"
 #include "train/physics.h"
 #include "train/vehicle.h"
@@ -256,6 +259,95 @@ TEST_F(LoadWorldCalls, AFailedLoadTurnsTheViewAndTheCardOff)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Failed to load, aborting 3D world.\r\nLook at error.log to see why");
     EXPECT_EQ(panel.text(), "No 3D world: /demo/world/architype.drovik did not load.\nLook at error.log to see why.");
+}
+
+}  // namespace
+
+namespace {
+
+// An engine whose nth render fills the panel with the RGB565 value n: the frames told apart.
+class TNumberingEngine3D : public TRecordingEngine3D {
+public:
+    int Render(plat_window* window, DROVIK_HANDLE) override
+    {
+        ++rendered;
+        int width = 0;
+        int height = 0;
+        plat_window_client_size(window, &width, &height);
+        plat_surface* frame = plat_surface_create(width, height);
+        for (int y = 0; y < height; ++y)
+            std::fill_n(frame->bits + y * frame->pitch_pixels, width, static_cast<uint16_t>(rendered));
+        plat_present(window, frame, 0, 0, width, height, 0, 0);
+        plat_surface_destroy(frame);
+        return 0;
+    }
+    int rendered = 0;  // the rendering thread's own
+};
+
+// Counts the calls posted to an object as they run.
+class TPostedCalls : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The set of RGB565 values the picture holds.
+std::set<uint16_t> Rgb565Values(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB16);
+    std::set<uint16_t> values;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(image.constScanLine(y));
+        values.insert(row, row + image.width());
+    }
+    return values;
+}
+
+// The GUI thread held up (a modal box, a slow X server) while the ticks render on: one frame
+// waits for the panel, and it is the newest when the GUI thread runs again.
+TEST(PanelFrames, AHeldUpPanelGetsOneCallAndTheNewestFrame)
+{
+    ResetSimState();
+    TNumberingEngine3D engine;
+    SetEngine3D(&engine);
+    {
+        TVaruRor w;
+        LoadWorld3D(w.ThreeDPanel);
+        SimState.worldLoaded = true;
+        // The ticks do nothing: the test renders as they would, on a thread of its own.
+        w.HiResTimer1.OnTimer = [] {};
+        w.HiResTimer1.SetEnabled(true);
+        TPostedCalls posted;
+        w.ThreeDPanel->installEventFilter(&posted);
+        std::thread ticks([] {
+            for (int i = 0; i < 300; ++i) {
+                std::lock_guard guard(SimLock);
+                RenderThreeDPanel();
+            }
+        });
+        ticks.join();
+        QApplication::processEvents();
+        EXPECT_EQ(posted.count, 1);
+        EXPECT_EQ(Rgb565Values(w.ThreeDPanel->pixmap()), std::set<uint16_t>{300});
+        EXPECT_EQ(w.ThreeDPanel->pixmap().size(), QSize(579, 218));
+
+        // Shown, the next frame reaches the panel as well.
+        {
+            std::lock_guard guard(SimLock);
+            RenderThreeDPanel();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(posted.count, 2);
+        EXPECT_EQ(Rgb565Values(w.ThreeDPanel->pixmap()), std::set<uint16_t>{301});
+        w.HiResTimer1.SetEnabled(false);
+    }
+    SetEngine3D(nullptr);
+    ResetSimState();
 }
 
 }  // namespace
