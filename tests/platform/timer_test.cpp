@@ -155,11 +155,14 @@ TEST(PeriodicTimer, StopFromInsideATickReturnsAndTheTimerCanRestart)
 TEST(PeriodicTimer, DestroyedFromInsideItsOwnTick)
 {
     auto* timer = new plat_periodic_timer;
+    std::atomic<bool> deleting{false};
     std::atomic<bool> done{false};
     ASSERT_TRUE(timer->start(1, 1, [&] {
-        if (!done.exchange(true))
-            delete timer;
+        if (deleting.exchange(true))
+            return;
+        delete timer;
+        // The last touch of this test's locals: the worker thread unwinds on its own after it.
+        done = true;
     }));
     EXPECT_TRUE(eventually([&] { return done.load(); }));
-    std::this_thread::sleep_for(20ms);  // the worker thread unwinds on its own
 }
