@@ -177,10 +177,11 @@ std::string SituationNameOfFile(const std::string& file)
     return file;
 }
 
-bool SaveSituation(const std::string& name, std::string* error)
+bool SaveSituation(const std::string& name, std::string* error, TSituation* saved)
 {
     std::string text;
     std::string target;
+    TSituation written;
     {
         std::lock_guard guard(SimLock);
         const pathRec& p = SimState.paths;
@@ -191,14 +192,17 @@ bool SaveSituation(const std::string& name, std::string* error)
                          "is missing.";
             return false;
         }
-        int hour;
-        int minute;
-        ClockHourMinute(SimState.clock, &hour, &minute);
+        ClockHourMinute(SimState.clock, &written.startHour, &written.startMinute);
         const int segment = CurrentSegment();
-        text = FileNamePart(p.route) + "\r\n" + std::to_string(segment < 3 ? 3 : segment) +
-               "\r\n" + FileNamePart(p.timetable) + "\r\n" + FileNamePart(p.train) + "\r\n" +
-               std::to_string(hour) + "  " + std::to_string(minute) + "\r\n" +
-               (SimState.wet ? "WET" : "DRY") + "\r\n";
+        written.routeName = WithoutExtension(FileNamePart(p.route));
+        written.startSegment = segment < 3 ? 3 : segment;
+        written.timetableFile = FileNamePart(p.timetable);
+        written.trainFile = FileNamePart(p.train);
+        written.wet = SimState.wet;
+        text = FileNamePart(p.route) + "\r\n" + std::to_string(written.startSegment) + "\r\n" +
+               written.timetableFile + "\r\n" + written.trainFile + "\r\n" +
+               std::to_string(written.startHour) + "  " + std::to_string(written.startMinute) +
+               "\r\n" + (written.wet ? "WET" : "DRY") + "\r\n";
         target = SituationPath(p.root, name);
     }
     const std::filesystem::path path(plat_path_resolve_for_write(target));
@@ -209,6 +213,8 @@ bool SaveSituation(const std::string& name, std::string* error)
             *error = "The situation file \"" + ShownPath(target) + "\" could not be written.";
         return false;
     }
+    if (saved)
+        *saved = written;
     return true;
 }
 

@@ -47,8 +47,8 @@ std::string SituationSavedMessage(const std::string& name);
 
 // Writes the current situation under name (temp file beside it, renamed over it), only when
 // its route, timetable and train files all exist. False with error set otherwise (nothing is
-// written then).
-bool SaveSituation(const std::string& name, std::string* error = nullptr);
+// written then). saved, when given, receives what was written.
+bool SaveSituation(const std::string& name, std::string* error = nullptr, TSituation* saved = nullptr);
 // The situation name of a file chosen in the save dialog: the dialog adds ".txt" only to a name
 // without an extension, so just that ending (in any case) is dropped.
 std::string SituationNameOfFile(const std::string& file);
@@ -61,7 +61,7 @@ bool LoadSituation(const std::string& path);
 // First screen: load a situation and its train, or make a new one. False when nothing was
 // chosen (the window closed, a situation that did not load, a new one left with Escape).
 bool ShowSelForm();
-// New situation: route, timetable and train. OK answers true; Escape or closing the window
-// puts back the situation and train the window had changed, and answers false. Files saved
-// meanwhile stay.
+// New situation: route, timetable and train; a situation saved there starts at its own time.
+// OK answers true; Escape or closing the window puts back the situation, its start time and
+// the train the window had changed, and answers false. Files saved meanwhile stay.
 bool ShowSel2Form();
