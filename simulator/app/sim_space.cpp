@@ -120,6 +120,36 @@ std::string ShownPath(const std::string& path)
     return plat_path_normalize(path);
 }
 
+std::string ShownName(const std::string& name)
+{
+    constexpr size_t kLongest = 40, kHead = 24, kTail = 13;
+    return name.size() <= kLongest ? name : name.substr(0, kHead) + "..." + name.substr(name.size() - kTail);
+}
+
+std::string ShownFile(const std::string& path)
+{
+    const std::string shown = ShownPath(path);
+    const size_t slash = shown.find_last_of('/');
+    return slash == std::string::npos ? ShownName(shown)
+                                      : shown.substr(0, slash + 1) + ShownName(shown.substr(slash + 1));
+}
+
+bool NameFitsFile(const char* what, const std::string& name, const std::string& path,
+                  std::string* error)
+{
+    const size_t file = FileNamePart(path).size();
+    const size_t longest = plat_write_longest_name(path);
+    if (file <= longest)
+        return true;
+    // What the file name adds to the typed name (an extension) leaves the rest for the name.
+    const size_t added = file > name.size() ? file - name.size() : 0;
+    const size_t room = longest > added ? longest - added : 0;
+    if (error)
+        *error = std::string("The ") + what + " name \"" + ShownName(name) + "\" is too long: enter at most " +
+                 std::to_string(room) + " characters.";
+    return false;
+}
+
 std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
                              const std::string& fault)
 {
@@ -165,7 +195,7 @@ std::string SituationNotFoundMessage(const std::string& path)
 
 std::string SituationSavedMessage(const std::string& name)
 {
-    return "Situation   \"" + name + ".txt\"\r  was saved to disk.";
+    return "Situation   \"" + ShownName(name + ".txt") + "\"\r  was saved to disk.";
 }
 
 std::string SituationNameOfFile(const std::string& file)
@@ -184,6 +214,8 @@ bool SaveSituation(const std::string& name, std::string* error, TSituation* save
     TSituation written;
     {
         std::lock_guard guard(SimLock);
+        if (!NameFitsFile("situation", name, SituationPath(SimState.paths.root, name), error))
+            return false;
         const pathRec& p = SimState.paths;
         if (!plat_file_exists(p.route) || !plat_file_exists(p.timetable) ||
             !plat_file_exists(p.train)) {
@@ -210,7 +242,7 @@ bool SaveSituation(const std::string& name, std::string* error, TSituation* save
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec || plat_write_file(path.string(), text.data(), text.size()) != PLAT_WRITE_OK) {
         if (error)
-            *error = "The situation file \"" + ShownPath(target) + "\" could not be written.";
+            *error = "The situation file \"" + ShownFile(target) + "\" could not be written.";
         return false;
     }
     if (saved)

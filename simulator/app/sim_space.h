@@ -25,6 +25,16 @@ std::string TimetablePath(const std::string& root, const std::string& route,
 std::string TrainFilePath(const std::string& root, const std::string& file);
 // A path as boxes, captions and logs show it: every separator a '/'.
 std::string ShownPath(const std::string& path);
+// A name the user gave, as boxes show it: whole up to 40 characters, else its first 24, "..."
+// and its last 13, so that no box grows wider than the screen.
+std::string ShownName(const std::string& name);
+// ShownPath with the file's own name shortened as ShownName does.
+std::string ShownFile(const std::string& path);
+// Whether a file named after what the user typed (name, part of the file name of path) fits
+// the disk's limit on a name; when not, error (when given) says so in words for the user:
+// "The <what> name "<name>" is too long: enter at most N characters."
+bool NameFitsFile(const char* what, const std::string& name, const std::string& path,
+                  std::string* error);
 // "<file> is damaged: line <first> <fault>.", with "(and N more)" after the number when more
 // lines (numbered from 1) are damaged.
 std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
