@@ -5,6 +5,7 @@
 # Passes when the box that answers fits well inside the screen (at most 640 pixels wide), the
 # rail yard stays open and no train file is written.
 set -euo pipefail
+. "$(dirname "$0")/kestrovane_session.sh"
 probe="$1"
 program="$2"
 make_demo_data="$3"
@@ -20,19 +21,7 @@ mkdir -p "$workdir"
   { echo "make_demo_data failed:"; cat "$workdir/make_demo_data.log"; exit 1; }
 trains_before=$(ls "$workdir/root/rail yard")
 
-# Message boxes are windows here, as a user sees them.
-unset DROVIK_HEADLESS_BOXES
-cd "$workdir/root"
-"$program" >"$workdir/kestrovane.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- last lines of $workdir/kestrovane.log:"
-  tail -n 20 "$workdir/kestrovane.log"
-  exit 1
-}
+start_kestrovane
 
 # Prints the width of a window.
 width() {
@@ -43,8 +32,8 @@ width() {
 
 "$probe" keys 60 "Kestrovane: Select Situation" Down Return >/dev/null ||
   fail "the first screen did not come up"
-found=$("$probe" wait 60 "$ready" "$box") || fail "the cab window did not come up"
-[[ "$found" == "found \"$ready\""* ]] || fail "$found in place of the ready cab window"
+window=$(shown 60 "$ready" "$box") || fail "the cab window did not come up"
+[ "$window" = "$ready" ] || fail "\"$window\" came up in place of the ready cab window"
 
 # File's title, then Right to the Edit menu, whose first entry is "Train Consist . . .".
 read -r _ height < <("$probe" size 5 "$ready" | tail -n 1)
@@ -68,12 +57,5 @@ box_width=$(width "$box")
 [ "$(ls "$workdir/root/rail yard")" = "$trains_before" ] || fail "a train file was written"
 
 "$probe" close 5 "$yard" >/dev/null || fail "cannot close the rail yard"
-"$probe" close 10 "$ready" >/dev/null || fail "cannot close the cab window"
-for _ in $(seq 1 300); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "kestrovane did not close"
-wait "$app" || fail "kestrovane exited with status $?"
-trap - EXIT
+close_kestrovane "$ready"
 echo "the box for a train name of 300 characters is $box_width pixels wide and nothing was written"

@@ -61,6 +61,23 @@ protected:
         plat_clock_override(nullptr, nullptr);
         ResetSimState();
     }
+    // A train of count traction units of a model, saved as the rail yard's file.
+    TConsist SaveLocoTrain(const char* file, const char* model, int count)
+    {
+        fs::create_directories(root / "rail yard");
+        TConsist train;
+        ClearConsist(train);
+        TVehicleRec loco;
+        loco.name = model;
+        loco.isTraction = 1;
+        loco.mass = 50;
+        loco.length = 10;
+        for (int i = 0; i < count; ++i)
+            AddVehicle(train, i, loco);
+        std::string error;
+        EXPECT_TRUE(SaveTrain((root / "rail yard" / file).string(), train, &error)) << error;
+        return train;
+    }
     static void GiveTrain()
     {
         std::lock_guard guard(SimLock);
@@ -242,18 +259,7 @@ TEST_F(MainWindowStates, SoundErrorOfATickIsShownOnceOnTheGuiThread)
 // simulation goes on with its speed, clock and train, whatever the windows showed meanwhile.
 TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
 {
-    fs::create_directories(root / "rail yard");
-    TConsist other;
-    ClearConsist(other);
-    TVehicleRec loco;
-    loco.name = "OTHER";
-    loco.isTraction = 1;
-    loco.mass = 50;
-    loco.length = 10;
-    AddVehicle(other, 0, loco);
-    AddVehicle(other, 1, loco);
-    std::string error;
-    ASSERT_TRUE(SaveTrain((root / "rail yard" / "other.trn").string(), other, &error)) << error;
+    SaveLocoTrain("other.trn", "OTHER", 2);
     GiveTrain();
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
@@ -306,22 +312,11 @@ TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
     const fs::path route = root / "routes" / "Tarrow-Venn";
     std::ofstream(route / "Tarrow-Venn.dat") << "x";
     std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "rail yard");
     fs::create_directories(root / "situations");
-    TConsist train;
-    ClearConsist(train);
-    TVehicleRec loco;
-    loco.name = "RE-RUZ125";
-    loco.isTraction = 1;
-    loco.mass = 88;
-    loco.length = 19.5;
-    AddVehicle(train, 0, loco);
-    std::string error;
-    ASSERT_TRUE(SaveTrain((root / "rail yard" / "Evening.trn").string(), train, &error)) << error;
+    Consist = SaveLocoTrain("Evening.trn", "RE-RUZ125", 1);
     std::ofstream(root / "situations" / "Evening.txt")
         << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nEvening.trn\r\n18  41\r\nDRY\r\n";
     ASSERT_TRUE(LoadSituation((root / "situations" / "Evening.txt").string()));
-    Consist = train;
     TVaruRor w;
     const auto driven = [] {
         std::lock_guard guard(SimLock);
