@@ -202,11 +202,11 @@ void CheckFunctionName(TChecker& check, QLineEdit* field, const std::string& mod
     if (function.find_first_not_of(" \t") == std::string::npos)
         check.Fail(field, "Model name may not be empty.");
     if (function.find_first_of(",:=\\/\r\n") != std::string::npos)
-        check.Fail(field, "'" + function + "' cannot be a model name: it may not hold , : = \\ or /");
+        check.Fail(field, "'" + ShownName(function) + "' cannot be a model name: it may not hold , : = \\ or /");
     const std::string value = model + "." + function + ", " + std::to_string(-kMaxCabSide) +
                               ":" + std::to_string(-kMaxCabSide);
     if (value.size() > kMaxValueLength)
-        check.Fail(field, "'" + function + "' is too long for a model name");
+        check.Fail(field, "'" + ShownName(function) + "' is too long for a model name");
 }
 
 // Height, width, top and left in that order.

@@ -127,7 +127,7 @@ bool ModelNameFits(const std::string& name)
 
 std::string ModelNameTooLongText(const std::string& name)
 {
-    return "The model folder name \"" + name + "\" is longer than " + std::to_string(MaxModelName) +
+    return "The model folder name \"" + ShownName(name) + "\" is longer than " + std::to_string(MaxModelName) +
            " characters and cannot be stored in a train. Rename the folder and its files.";
 }
 

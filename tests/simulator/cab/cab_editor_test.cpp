@@ -344,8 +344,7 @@ TEST_F(CabEditorTest, BadFieldIsRefusedAndChangesNothing)
         {"modelName", "   ", "Model name may not be empty."},
         {"modelName", "speed, 1",
          "'speed, 1' cannot be a model name: it may not hold , : = \\ or /"},
-        {"modelName", std::string(90, 'x'), "'" + std::string(90, 'x') +
-                                                        "' is too long for a model name"},
+        {"modelName", std::string(90, 'x'), "'xxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxx' is too long for a model name"},
     };
     for (const Case& c : cases) {
         plat_message_box_clear_records();

@@ -225,10 +225,12 @@ struct ModelNameCase {
     bool traction;
     const char* name;
     bool fits;
+    const char* shown = nullptr;  // the name as the refusal shows it, when shortened
 };
 
 // Model folder names must fit the record's 16 characters: a longer one is refused when the
-// model is chosen, never cut into a train that names a model that does not exist.
+// model is chosen, never cut into a train that names a model that does not exist. The refusal
+// shows a very long name shortened.
 TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
 {
     const ModelNameCase cases[] = {
@@ -236,6 +238,8 @@ TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
         {true, "LOCO-17-CHARS-ABC", false},
         {false, "CAR-16-CHARS-XYZ", true},
         {false, "CAR-17-CHARACTERS", false},
+        {false, "CAR-WITH-A-FOLDER-NAME-OF-MORE-THAN-FORTY-CHARACTERS", false,
+         "CAR-WITH-A-FOLDER-NAME-O...TY-CHARACTERS"},
     };
     for (const ModelNameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +251,7 @@ TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
                   "[data]\nmass=20\nlength=10\nxArea=8\nmaxBrake=40\nnumAxles=4\n");
         WriteFile(dir / (name + "-ext.bmp"), "BM");
         const std::string ini = (c.traction ? TractionBase(Root(), name) : CarBase(Root(), name)) + ".ini";
-        const std::string refusal = "The model folder name \"" + name +
+        const std::string refusal = "The model folder name \"" + std::string(c.shown ? c.shown : c.name) +
                                     "\" is longer than 16 characters and cannot be stored in a "
                                     "train. Rename the folder and its files.";
 
