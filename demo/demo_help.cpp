@@ -45,7 +45,7 @@ lights show wheel slip and the cab lamp.</p>
 
 <h2>Keys</h2>
 <ul>
-<li><b>-</b> widens the 3D view (zoom out), <b>=</b> narrows it (zoom in).</li>
+<li><b>-</b> narrows the 3D view (zoom in), <b>=</b> widens it (zoom out).</li>
 <li>The Timetable button shows the working timetable with the next stop marked.</li>
 <li>Environment &gt; Jump to . . . moves the train to another track segment while the simulation
 has started.</li>

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/paths.h"
 
 namespace {
+
+constexpr std::string_view temporary_ending = ".tmp";
 
 bool write_all(int fd, const void* data, size_t size)
 {
@@ -27,13 +30,18 @@ bool write_all(int fd, const void* data, size_t size)
     return true;
 }
 
+// The folder part of a file's path.
+std::string folder_of(const std::string& file)
+{
+    const size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
 // The rename is in the folder's entries: sync them too. Some file systems cannot sync a
 // folder; the file itself is synced already, so that is no failure.
 void sync_folder(const std::string& file)
 {
-    const size_t slash = file.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+    const std::string folder = folder_of(file);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -55,7 +63,7 @@ plat_write_result plat_write_file(std::string_view path, const void* data, size_
     const std::string target = plat_path_resolve_for_write(path);
     if (target.empty())
         return fail(PLAT_WRITE_NO_TEMPORARY, ENOENT, error);
-    const std::string temporary = target + ".tmp";
+    const std::string temporary = target + std::string(temporary_ending);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(PLAT_WRITE_NO_TEMPORARY, errno, error);
@@ -73,4 +81,11 @@ plat_write_result plat_write_file(std::string_view path, const void* data, size_
     }
     sync_folder(target);
     return PLAT_WRITE_OK;
+}
+
+size_t plat_write_longest_name(std::string_view path)
+{
+    const std::string target = plat_path_resolve_for_write(path);
+    const long limit = target.empty() ? -1 : ::pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
+    return size_t(limit > 0 ? limit : NAME_MAX) - temporary_ending.size();
 }

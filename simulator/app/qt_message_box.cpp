@@ -26,7 +26,7 @@ bool MayReplaceFile(const std::string& path)
 {
     if (!plat_file_exists(path))
         return true;
-    const std::string question = ShownPath(path) + " already exists. Replace it?";
+    const std::string question = ShownFile(path) + " already exists. Replace it?";
     return plat_message_box("Kestrovane", question.c_str(), PLAT_ICON_QUESTION,
                             PLAT_BUTTONS_YES_NO) == PLAT_ANSWER_YES;
 }

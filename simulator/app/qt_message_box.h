@@ -7,7 +7,7 @@
 void ShowMessage(const std::string& text);
 
 // True when nothing is at path, or when the user answers Yes to "<path> already exists.
-// Replace it?" (the path as ShownPath gives it); a No leaves the file alone.
+// Replace it?" (the path as ShownFile gives it); a No leaves the file alone.
 bool MayReplaceFile(const std::string& path);
 
 // While one lives, ShowMessage on its thread keeps the text instead of showing it; it shows

@@ -120,6 +120,36 @@ std::string ShownPath(const std::string& path)
     return plat_path_normalize(path);
 }
 
+std::string ShownName(const std::string& name)
+{
+    constexpr size_t kLongest = 40, kHead = 24, kTail = 13;
+    return name.size() <= kLongest ? name : name.substr(0, kHead) + "..." + name.substr(name.size() - kTail);
+}
+
+std::string ShownFile(const std::string& path)
+{
+    const std::string shown = ShownPath(path);
+    const size_t slash = shown.find_last_of('/');
+    return slash == std::string::npos ? ShownName(shown)
+                                      : shown.substr(0, slash + 1) + ShownName(shown.substr(slash + 1));
+}
+
+bool NameFitsFile(const char* what, const std::string& name, const std::string& path,
+                  std::string* error)
+{
+    const size_t file = FileNamePart(path).size();
+    const size_t longest = plat_write_longest_name(path);
+    if (file <= longest)
+        return true;
+    // What the file name adds to the typed name (an extension) leaves the rest for the name.
+    const size_t added = file > name.size() ? file - name.size() : 0;
+    const size_t room = longest > added ? longest - added : 0;
+    if (error)
+        *error = std::string("The ") + what + " name \"" + ShownName(name) + "\" is too long: enter at most " +
+                 std::to_string(room) + " characters.";
+    return false;
+}
+
 std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
                              const std::string& fault)
 {
@@ -165,7 +195,7 @@ std::string SituationNotFoundMessage(const std::string& path)
 
 std::string SituationSavedMessage(const std::string& name)
 {
-    return "Situation   \"" + name + ".txt\"\r  was saved to disk.";
+    return "Situation   \"" + ShownName(name + ".txt") + "\"\r  was saved to disk.";
 }
 
 std::string SituationNameOfFile(const std::string& file)
@@ -177,12 +207,15 @@ std::string SituationNameOfFile(const std::string& file)
     return file;
 }
 
-bool SaveSituation(const std::string& name, std::string* error)
+bool SaveSituation(const std::string& name, std::string* error, TSituation* saved)
 {
     std::string text;
     std::string target;
+    TSituation written;
     {
         std::lock_guard guard(SimLock);
+        if (!NameFitsFile("situation", name, SituationPath(SimState.paths.root, name), error))
+            return false;
         const pathRec& p = SimState.paths;
         if (!plat_file_exists(p.route) || !plat_file_exists(p.timetable) ||
             !plat_file_exists(p.train)) {
@@ -191,14 +224,17 @@ bool SaveSituation(const std::string& name, std::string* error)
                          "is missing.";
             return false;
         }
-        int hour;
-        int minute;
-        ClockHourMinute(SimState.clock, &hour, &minute);
+        ClockHourMinute(SimState.clock, &written.startHour, &written.startMinute);
         const int segment = CurrentSegment();
-        text = FileNamePart(p.route) + "\r\n" + std::to_string(segment < 3 ? 3 : segment) +
-               "\r\n" + FileNamePart(p.timetable) + "\r\n" + FileNamePart(p.train) + "\r\n" +
-               std::to_string(hour) + "  " + std::to_string(minute) + "\r\n" +
-               (SimState.wet ? "WET" : "DRY") + "\r\n";
+        written.routeName = WithoutExtension(FileNamePart(p.route));
+        written.startSegment = segment < 3 ? 3 : segment;
+        written.timetableFile = FileNamePart(p.timetable);
+        written.trainFile = FileNamePart(p.train);
+        written.wet = SimState.wet;
+        text = FileNamePart(p.route) + "\r\n" + std::to_string(written.startSegment) + "\r\n" +
+               written.timetableFile + "\r\n" + written.trainFile + "\r\n" +
+               std::to_string(written.startHour) + "  " + std::to_string(written.startMinute) +
+               "\r\n" + (written.wet ? "WET" : "DRY") + "\r\n";
         target = SituationPath(p.root, name);
     }
     const std::filesystem::path path(plat_path_resolve_for_write(target));
@@ -206,9 +242,11 @@ bool SaveSituation(const std::string& name, std::string* error)
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec || plat_write_file(path.string(), text.data(), text.size()) != PLAT_WRITE_OK) {
         if (error)
-            *error = "The situation file \"" + ShownPath(target) + "\" could not be written.";
+            *error = "The situation file \"" + ShownFile(target) + "\" could not be written.";
         return false;
     }
+    if (saved)
+        *saved = written;
     return true;
 }
 

@@ -25,6 +25,16 @@ std::string TimetablePath(const std::string& root, const std::string& route,
 std::string TrainFilePath(const std::string& root, const std::string& file);
 // A path as boxes, captions and logs show it: every separator a '/'.
 std::string ShownPath(const std::string& path);
+// A name the user gave, as boxes show it: whole up to 40 characters, else its first 24, "..."
+// and its last 13, so that no box grows wider than the screen.
+std::string ShownName(const std::string& name);
+// ShownPath with the file's own name shortened as ShownName does.
+std::string ShownFile(const std::string& path);
+// Whether a file named after what the user typed (name, part of the file name of path) fits
+// the disk's limit on a name; when not, error (when given) says so in words for the user:
+// "The <what> name "<name>" is too long: enter at most N characters."
+bool NameFitsFile(const char* what, const std::string& name, const std::string& path,
+                  std::string* error);
 // "<file> is damaged: line <first> <fault>.", with "(and N more)" after the number when more
 // lines (numbered from 1) are damaged.
 std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
@@ -47,8 +57,8 @@ std::string SituationSavedMessage(const std::string& name);
 
 // Writes the current situation under name (temp file beside it, renamed over it), only when
 // its route, timetable and train files all exist. False with error set otherwise (nothing is
-// written then).
-bool SaveSituation(const std::string& name, std::string* error = nullptr);
+// written then). saved, when given, receives what was written.
+bool SaveSituation(const std::string& name, std::string* error = nullptr, TSituation* saved = nullptr);
 // The situation name of a file chosen in the save dialog: the dialog adds ".txt" only to a name
 // without an extension, so just that ending (in any case) is dropped.
 std::string SituationNameOfFile(const std::string& file);
@@ -61,7 +71,7 @@ bool LoadSituation(const std::string& path);
 // First screen: load a situation and its train, or make a new one. False when nothing was
 // chosen (the window closed, a situation that did not load, a new one left with Escape).
 bool ShowSelForm();
-// New situation: route, timetable and train. OK answers true; Escape or closing the window
-// puts back the situation and train the window had changed, and answers false. Files saved
-// meanwhile stay.
+// New situation: route, timetable and train; a situation saved there starts at its own time.
+// OK answers true; Escape or closing the window puts back the situation, its start time and
+// the train the window had changed, and answers false. Files saved meanwhile stay.
 bool ShowSel2Form();

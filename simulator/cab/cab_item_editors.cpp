@@ -202,11 +202,11 @@ void CheckFunctionName(TChecker& check, QLineEdit* field, const std::string& mod
     if (function.find_first_not_of(" \t") == std::string::npos)
         check.Fail(field, "Model name may not be empty.");
     if (function.find_first_of(",:=\\/\r\n") != std::string::npos)
-        check.Fail(field, "'" + function + "' cannot be a model name: it may not hold , : = \\ or /");
+        check.Fail(field, "'" + ShownName(function) + "' cannot be a model name: it may not hold , : = \\ or /");
     const std::string value = model + "." + function + ", " + std::to_string(-kMaxCabSide) +
                               ":" + std::to_string(-kMaxCabSide);
     if (value.size() > kMaxValueLength)
-        check.Fail(field, "'" + function + "' is too long for a model name");
+        check.Fail(field, "'" + ShownName(function) + "' is too long for a model name");
 }
 
 // Height, width, top and left in that order.
@@ -233,13 +233,42 @@ void ApplyRange(const QLineEdit* minField, const QLineEdit* maxField, int curren
     }
 }
 
-// A back bitmap or glyph: root "\cab items\images\" name ".bmp"; without that file the
-// item keeps the picture it has, and one without a picture takes root "\images\default.bmp".
-// A null image (with a message) when there is nothing to show.
+// The picture file of a back bitmap or glyph name: root "\cab items\images\" name ".bmp".
+std::string ItemImagePath(const std::string& name)
+{
+    return SimRoot() + "\\cab items\\images\\" + name + ".bmp";
+}
+
+// The picture name field: the name the dialog was filled with stands; another must name a
+// picture file.
+void CheckItemImage(TChecker& check, QLineEdit* field, const QString& filled)
+{
+    if (!check.Ok() || field->text() == filled)
+        return;
+    const std::string name = Bytes(field);
+    const std::string label = field->accessibleName().toStdString();
+    const std::string path = ItemImagePath(name);
+    if (name.find_first_not_of(" \t") == std::string::npos)
+        check.Fail(field, label + " may not be empty.");
+    else if (!plat_file_exists(path))
+        check.Fail(field, label + " \"" + ShownName(name) + "\" names no picture: \"" + ShownFile(path) +
+                              "\" was not found.");
+}
+
+// The field shows the item's picture name from the cab item list, and the dialog keeps it.
+void FillItemImage(TCabItemForm& form, QLineEdit* field, const std::string& key)
+{
+    form.filledBitmap = Text(ReadItemBitmapName(key));
+    field->setText(form.filledBitmap);
+}
+
+// A back bitmap or glyph from its picture file; without that file the item keeps the picture
+// it has, and one without a picture takes root "\images\default.bmp". A null image (with a
+// message) when there is nothing to show.
 QImage ItemBitmap(const std::string& name, const QImage& current)
 {
     const std::string root = SimRoot();
-    std::string path = plat_path_resolve(root + "\\cab items\\images\\" + name + ".bmp");
+    std::string path = plat_path_resolve(ItemImagePath(name));
     if (path.empty() && !current.isNull())
         return current;
     if (path.empty())
@@ -508,6 +537,7 @@ TFieldProblem TGaugeEditForm::Check() const
     TChecker check;
     const auto [low, high] = check.Range(minValue, maxValue);
     check.Int(progress, low, high);
+    CheckItemImage(check, bitmap, filledBitmap);
     return check.Problem();
 }
 
@@ -515,6 +545,16 @@ TSwitchPushForm::TSwitchPushForm(QWidget* parent) : TCabItemForm("Switch_Push", 
 {
     bitmap = AddField("bitmap", "BackBitmap file");
     AddButtons("OKBtn", "CancelBtn");
+}
+
+TFieldProblem TSwitchPushForm::Check() const
+{
+    TFieldProblem problem = TCabItemForm::Check();
+    if (problem.field)
+        return problem;
+    TChecker check;
+    CheckItemImage(check, bitmap, filledBitmap);
+    return check.Problem();
 }
 
 TSwitchTogForm::TSwitchTogForm(QWidget* parent) : TCabItemForm("SwitchTogForm", parent)
@@ -530,6 +570,7 @@ TFieldProblem TSwitchTogForm::Check() const
     if (problem.field)
         return problem;
     TChecker check;
+    CheckItemImage(check, bitmap, filledBitmap);
     check.Int(groupid, INT32_MIN, INT32_MAX);
     return check.Problem();
 }
@@ -558,7 +599,7 @@ void FillControlEdit(TConEditForm& form, int n)
     const TvexaTracker* lever = Slot(CabItems.levers, n);
     if (!lever)
         return;
-    form.bitmap->setText(Text(ReadItemBitmapName(ItemKey("control", n))));
+    FillItemImage(form, form.bitmap, ItemKey("control", n));
     FillCommon(form, *lever);
     FillGroup(form.RadioGroup1, kOrientations, lever->Orientation(), NumberCaption<TvtbOrientation>);
     SetNumber(form.thumbHeight, lever->TumbHeight());
@@ -600,7 +641,7 @@ void FillGaugeEdit(TGaugeEditForm& form, int n)
     const TQuorrGauge* gauge = Slot(CabItems.gauges, n);
     if (!gauge)
         return;
-    form.bitmap->setText(Text(ReadItemBitmapName(ItemKey("gauge", n))));
+    FillItemImage(form, form.bitmap, ItemKey("gauge", n));
     FillCommon(form, *gauge);
     SetNumber(form.minValue, gauge->MinValue());
     SetNumber(form.maxValue, gauge->MaxValue());
@@ -647,7 +688,7 @@ void FillSwPushEdit(TSwitchPushForm& form, int n)
     const TBitBtn* button = Slot(CabItems.pushSwitches, n);
     if (!button)
         return;
-    form.bitmap->setText(Text(ReadItemBitmapName(ItemKey("swpush", n))));
+    FillItemImage(form, form.bitmap, ItemKey("swpush", n));
     FillCommon(form, *button);
 }
 
@@ -682,7 +723,7 @@ void FillSwTogEdit(TSwitchTogForm& form, int n)
     const TSpeedButton* button = Slot(CabItems.toggleSwitches, n);
     if (!button)
         return;
-    form.bitmap->setText(Text(ReadItemBitmapName(ItemKey("swtogg", n))));
+    FillItemImage(form, form.bitmap, ItemKey("swtogg", n));
     FillCommon(form, *button);
     SetNumber(form.groupid, button->GroupIndex());
 }

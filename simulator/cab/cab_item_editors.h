@@ -64,6 +64,9 @@ public:
 
     // The function name the dialog was filled with ("" for a new item): the item's own file.
     QString filledName;
+    // The picture name the dialog was filled with: the item's own, taken as it is; another
+    // must name a picture in the cab item images.
+    QString filledBitmap;
 
     QLabel* editTitle;
     QLineEdit* modelName;
@@ -121,6 +124,7 @@ class TSwitchPushForm : public TCabItemForm {
     Q_OBJECT
 public:
     explicit TSwitchPushForm(QWidget* parent = nullptr);
+    TFieldProblem Check() const override;
     QLineEdit* bitmap;
 };
 

@@ -64,6 +64,8 @@ std::pair<QLineEdit*, std::string> TPhysEditForm::Problem() const
         return {tractType, "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."};
     if (!WholeNumber(year, 1, 9999))
         return {year, "Year Built must be a whole number from 1 to 9999."};
+    if (Bytes(engine).find_first_not_of(" \t") == std::string::npos)
+        return {engine, "Engine Model may not be empty."};
     double massValue = 0.0;
     if (!plat_parse_double(Bytes(mass), &massValue) || !std::isfinite(massValue) ||
         massValue <= 0.0 || massValue > kMaxMass)

@@ -16,7 +16,7 @@ public:
     void FillPhysEditForm(const TPhysicsKeys& keys);
     TPhysicsKeys Keys() const;
     // OK with a value the model cannot use (a traction type or brake not among the codes, a
-    // year or number out of range) says which and keeps the dialog open as it is.
+    // year or number out of range, no engine model) says which and keeps the dialog open as it is.
     void accept() override;
 
     QLineEdit* tractType;

@@ -444,18 +444,33 @@ void TSel2Form::SaveClick()
         SimState.paths.situation = SituationPath(root, name);
     }
     std::string error;
-    ShowMessage(SaveSituation(name, &error) ? SituationSavedMessage(name) : error);
+    TSituation saved;
+    if (!SaveSituation(name, &error, &saved)) {
+        ShowMessage(error);
+        return;
+    }
+    // The saved situation is the one OK drives: it starts at its own time.
+    {
+        std::lock_guard guard(SimLock);
+        SimState.startHour = saved.startHour;
+        SimState.startMinute = saved.startMinute;
+    }
+    ShowMessage(SituationSavedMessage(name));
 }
 
 bool ShowSel2Form()
 {
     pathRec paths;
     std::string trainName;
+    int startHour;
+    int startMinute;
     TConsist train;
     {
         std::lock_guard guard(SimLock);
         paths = SimState.paths;
         trainName = SimState.trainName;
+        startHour = SimState.startHour;
+        startMinute = SimState.startMinute;
         train = Consist;
     }
     TSel2Form form(VaruRor);
@@ -464,6 +479,8 @@ bool ShowSel2Form()
     std::lock_guard guard(SimLock);
     SimState.paths = paths;
     SimState.trainName = trainName;
+    SimState.startHour = startHour;
+    SimState.startMinute = startMinute;
     Consist = train;
     return false;
 }

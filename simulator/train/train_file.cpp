@@ -13,7 +13,7 @@
 
 std::string TrainSavedMessage(const std::string& name)
 {
-    return "Train:  \"" + name + "\"  was saved to disk.";
+    return "Train:  \"" + ShownName(name) + "\"  was saved to disk.";
 }
 
 bool SaveTrain(const std::string& path, const TConsist& consist, std::string* error)
@@ -29,7 +29,7 @@ bool SaveTrain(const std::string& path, const TConsist& consist, std::string* er
     }
     std::string failure;
     if (plat_write_file(path, bytes.data(), bytes.size(), &failure) != PLAT_WRITE_OK) {
-        *error = "Cannot write " + ShownPath(path) + ": " + failure;
+        *error = "Cannot write " + ShownFile(path) + ": " + failure;
         return false;
     }
     return true;

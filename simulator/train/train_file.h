@@ -4,7 +4,7 @@
 
 #include <string>
 
-// "Train:  "<name>"  was saved to disk."
+// "Train:  "<name>"  was saved to disk.", a long name shortened (ShownName).
 std::string TrainSavedMessage(const std::string& name);
 
 // Writes the consist's records (temp file beside it, renamed over it). On failure the old

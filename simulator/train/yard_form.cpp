@@ -4,6 +4,7 @@
 #include "app/ini_file.h"
 #include "app/integer_text.h"
 #include "app/qt_message_box.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "train/train_file.h"
 
@@ -126,7 +127,7 @@ bool ModelNameFits(const std::string& name)
 
 std::string ModelNameTooLongText(const std::string& name)
 {
-    return "The model folder name \"" + name + "\" is longer than " + std::to_string(MaxModelName) +
+    return "The model folder name \"" + ShownName(name) + "\" is longer than " + std::to_string(MaxModelName) +
            " characters and cannot be stored in a train. Rename the folder and its files.";
 }
 
@@ -368,9 +369,13 @@ bool TYardForm1::SaveEditedTrain()
         ShowError("Enter a train name without \"\\\" or \"/\".");
         return false;
     }
+    std::string error;
+    if (!NameFitsFile("train", name, trainPath_, &error)) {
+        ShowError(error);
+        return false;
+    }
     if (!MayReplaceFile(trainPath_))
         return false;
-    std::string error;
     if (!SaveTrain(trainPath_, consist_, &error)) {
         ShowError(error);
         return false;

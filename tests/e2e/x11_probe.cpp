@@ -162,6 +162,25 @@ bool type_keys(Display* display, const std::vector<std::string>& keys)
     return true;
 }
 
+// Letters and digits as typed on the keyboard, quicker than keys by name.
+bool type_text(Display* display, const std::string& text)
+{
+    for (const char c : text) {
+        const KeySym sym = XStringToKeysym(std::string(1, c).c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        if (!code) {
+            std::fprintf(stderr, "x11_probe: cannot type \"%c\"\n", c);
+            return false;
+        }
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+        pause_ms(5);
+    }
+    pause_ms(300);
+    return true;
+}
+
 struct Point {
     int x, y;
 };
@@ -364,6 +383,7 @@ int usage()
                  "  wait CAPTION...           one of the windows is shown; prints which\n"
                  "  close                     ask the window to close\n"
                  "  keys KEY...               give it the keyboard and type keys\n"
+                 "  type TEXT                 give it the keyboard and type letters and digits\n"
                  "  menu X Y KEY...           open the menu whose title is there, type keys\n"
                  "  drag X1 Y1 X2 Y2          drag with the left button\n"
                  "  size                      print its width and height\n"
@@ -390,7 +410,7 @@ int main(int argc, char** argv)
     const bool ok =
         command == "wait" ||
         ((command == "close" || command == "size") && arg_count == 0) ||
-        (command == "keys" && arg_count > 0) ||
+        (command == "keys" && arg_count > 0) || (command == "type" && arg_count == 1) ||
         (command == "menu" && arg_count > 2 && read_ints(args, 2, numbers)) ||
         (command == "drag" && arg_count == 4 && read_ints(args, 4, numbers)) ||
         (command == "grab" && arg_count == 5 && read_ints(args, 4, numbers)) ||
@@ -432,6 +452,9 @@ int main(int argc, char** argv)
     } else if (command == "keys") {
         activate(display, window);
         status = type_keys(display, std::vector<std::string>(args, args + arg_count)) ? 0 : 1;
+    } else if (command == "type") {
+        activate(display, window);
+        status = type_text(display, args[0]) ? 0 : 1;
     } else if (command == "menu") {
         activate(display, window);
         status = choose_from_menu(display, window, {numbers[0], numbers[1]},

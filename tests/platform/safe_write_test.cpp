@@ -90,4 +90,20 @@ TEST_F(SafeWrite, AWriteCutShortLeavesTheOldFileAndNoTemporary)
     EXPECT_FALSE(fs::exists(target().string() + ".tmp"));
 }
 
+// The longest name the folder takes beside the temporary's ending is written; one more
+// character is refused before anything is made.
+TEST_F(SafeWrite, LongestNameIsWrittenAndOneMoreIsNot)
+{
+    const size_t longest = plat_write_longest_name((folder_ / "Data" / "x").string());
+    ASSERT_GT(longest, 8u);
+    const fs::path fits = folder_ / "Data" / std::string(longest, 'n');
+    EXPECT_EQ(write(fits, "new"), PLAT_WRITE_OK);
+    EXPECT_EQ(read_file(fits), "new");
+    std::string error;
+    EXPECT_EQ(write(folder_ / "Data" / std::string(longest + 1, 'n'), "new", &error), PLAT_WRITE_NO_TEMPORARY);
+    EXPECT_EQ(error, "File name too long");
+    // A folder that is not there yet has the system's usual limit of 255 bytes.
+    EXPECT_EQ(plat_write_longest_name((folder_ / "missing" / "x").string()), 251u);
+}
+
 }  // namespace

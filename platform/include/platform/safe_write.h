@@ -15,3 +15,6 @@ enum plat_write_result {
 // temporary is removed and *error (when given) holds the system's text of the failing step.
 plat_write_result plat_write_file(std::string_view path, const void* data, size_t size,
                                   std::string* error = nullptr);
+// The longest file name plat_write_file can give a file in path's folder: the folder's limit
+// on a name (the system's usual one when it cannot be asked) less the temporary's ending.
+size_t plat_write_longest_name(std::string_view path);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
 #include "forms/selection_forms.h"
+#include "forms/time_form.h"
 #include "cab/traction_model.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -58,6 +60,23 @@ protected:
         QDir::setCurrent(savedDir);
         plat_clock_override(nullptr, nullptr);
         ResetSimState();
+    }
+    // A train of count traction units of a model, saved as the rail yard's file.
+    TConsist SaveLocoTrain(const char* file, const char* model, int count)
+    {
+        fs::create_directories(root / "rail yard");
+        TConsist train;
+        ClearConsist(train);
+        TVehicleRec loco;
+        loco.name = model;
+        loco.isTraction = 1;
+        loco.mass = 50;
+        loco.length = 10;
+        for (int i = 0; i < count; ++i)
+            AddVehicle(train, i, loco);
+        std::string error;
+        EXPECT_TRUE(SaveTrain((root / "rail yard" / file).string(), train, &error)) << error;
+        return train;
     }
     static void GiveTrain()
     {
@@ -240,18 +259,7 @@ TEST_F(MainWindowStates, SoundErrorOfATickIsShownOnceOnTheGuiThread)
 // simulation goes on with its speed, clock and train, whatever the windows showed meanwhile.
 TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
 {
-    fs::create_directories(root / "rail yard");
-    TConsist other;
-    ClearConsist(other);
-    TVehicleRec loco;
-    loco.name = "OTHER";
-    loco.isTraction = 1;
-    loco.mass = 50;
-    loco.length = 10;
-    AddVehicle(other, 0, loco);
-    AddVehicle(other, 1, loco);
-    std::string error;
-    ASSERT_TRUE(SaveTrain((root / "rail yard" / "other.trn").string(), other, &error)) << error;
+    SaveLocoTrain("other.trn", "OTHER", 2);
     GiveTrain();
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
@@ -294,6 +302,78 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     EXPECT_EQ(SimState.paths.train, paths.train);
     EXPECT_EQ(SimState.paths.route, paths.route);
     EXPECT_EQ(SimState.paths.timetable, paths.timetable);
+}
+
+// File > New Situation: a situation saved there and taken with OK runs at its own time, the
+// clock's when it was saved; one saved and then left with Escape leaves the situation driven
+// before, start time included.
+TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
+{
+    const fs::path route = root / "routes" / "Tarrow-Venn";
+    std::ofstream(route / "Tarrow-Venn.dat") << "x";
+    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
+    fs::create_directories(root / "situations");
+    Consist = SaveLocoTrain("Evening.trn", "RE-RUZ125", 1);
+    std::ofstream(root / "situations" / "Evening.txt")
+        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nEvening.trn\r\n18  41\r\nDRY\r\n";
+    ASSERT_TRUE(LoadSituation((root / "situations" / "Evening.txt").string()));
+    TVaruRor w;
+    const auto driven = [] {
+        std::lock_guard guard(SimLock);
+        SimState.clock = (18 * 60 + 43.5) / 1440.0;  // two and a half minutes into the run
+    };
+    const auto timetableTime = [&w] {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* form = qobject_cast<TTimeForm1*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            shown = form->Label2->text();
+            form->reject();
+        });
+        w.Button3->click();
+        return shown.toStdString();
+    };
+    const auto saveNewSituation = [&w](const char* name, bool ok) {
+        QTimer::singleShot(0, [name, ok] {
+            auto* form = qobject_cast<TSel2Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->Edit1->setText(name);
+            form->SaveButton->click();
+            if (ok) {
+                form->OkButton->click();
+                return;
+            }
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(form, &escape);
+        });
+        w.NewSituation2->trigger();
+    };
+    const auto line5 = [&](const char* name) {
+        std::ifstream in(root / "situations" / (std::string(name) + ".txt"), std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 5; ++i) std::getline(in, line);
+        return line;
+    };
+
+    driven();
+    saveNewSituation("Left with Escape", false);
+    EXPECT_EQ(line5("Left with Escape"), "18  43\r");
+    // Train Consist, OK: the drive starts again at the start time of the situation driven.
+    QTimer::singleShot(0, [] {
+        auto* yard = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(yard, nullptr);
+        yard->OkButton->click();
+    });
+    w.SelectTrain1->trigger();
+    EXPECT_EQ(timetableTime(), "Time- 18:41:00");
+
+    driven();
+    saveNewSituation("Later evening", true);
+    EXPECT_EQ(line5("Later evening"), "18  43\r");
+    EXPECT_EQ(timetableTime(), "Time- 18:43:00");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {"Situation   \"Left with Escape.txt\"\r  was saved to disk.",
+                               "Situation   \"Later evening.txt\"\r  was saved to disk."}));
 }
 
 struct CloseSnapshot {

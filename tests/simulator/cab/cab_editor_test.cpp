@@ -216,7 +216,7 @@ TEST_F(CabEditorTest, NewSwitchesAndLightAreSaved)
         EXPECT_EQ(f.windowTitle(), "Switch_Push");
         EXPECT_EQ(f.editTitle->text(), "Edit: swpush2 (TBitBtn)");
         Place(f, "horn", 20, 20, 10, 30);
-        f.bitmap->setText("no such picture");
+        EXPECT_EQ(f.bitmap->text(), "default");
         f.okButton->click();
     }));
     ASSERT_TRUE(OnModal<TSwitchTogForm>([] { EditSwTogItem(2, true); }, [](TSwitchTogForm& f) {
@@ -249,7 +249,7 @@ TEST_F(CabEditorTest, NewSwitchesAndLightAreSaved)
     EXPECT_EQ(push.geometry(), QRect(30, 10, 20, 20));
     EXPECT_EQ(push.Glyph().pixel(2, 2) & 0xFFFFFF, 0x00FF00u);  // the default picture
     EXPECT_EQ(Value("swpush2"), "TESTLOCO.horn, 10:30");
-    EXPECT_EQ(ImageName("swpush2"), "no such picture");
+    EXPECT_EQ(ImageName("swpush2"), "");  // "default", the list's own default
 
     TSpeedButton toggle;
     ReadToggleSwitchItem(ItemFile("TESTLOCO.sander"), toggle);
@@ -271,7 +271,8 @@ TEST_F(CabEditorTest, NewSwitchesAndLightAreSaved)
     EXPECT_EQ(CabItems.lightCount, 2);
 }
 
-// Without its picture file an item keeps its own picture; a new one says what is missing.
+// Without the picture file of the name it was filled with an item keeps its own picture; a new
+// one says what is missing.
 TEST_F(CabEditorTest, MissingPictureKeepsTheItemsOwnOrSaysSo)
 {
     fs::remove(root / "images" / "default.bmp");
@@ -279,7 +280,7 @@ TEST_F(CabEditorTest, MissingPictureKeepsTheItemsOwnOrSaysSo)
     ASSERT_FALSE(before.isNull());
     TSwitchPushForm form;
     FillSwPushEdit(form, 1);
-    form.bitmap->setText("absent");
+    ASSERT_EQ(form.bitmap->text(), "default");
     ASSERT_TRUE(ApplySwPushEdit(form, 1));
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_EQ(CabItems.pushSwitches[0]->Glyph(), before);
@@ -288,7 +289,6 @@ TEST_F(CabEditorTest, MissingPictureKeepsTheItemsOwnOrSaysSo)
     TSwitchPushForm added;
     FillSwPushEdit(added, 2);
     added.modelName->setText("sander");
-    added.bitmap->setText("absent");
     ASSERT_TRUE(ApplySwPushEdit(added, 2));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open file \"" + root.string() +
                                                    "/images/default.bmp\""});
@@ -344,8 +344,7 @@ TEST_F(CabEditorTest, BadFieldIsRefusedAndChangesNothing)
         {"modelName", "   ", "Model name may not be empty."},
         {"modelName", "speed, 1",
          "'speed, 1' cannot be a model name: it may not hold , : = \\ or /"},
-        {"modelName", std::string(90, 'x'), "'" + std::string(90, 'x') +
-                                                        "' is too long for a model name"},
+        {"modelName", std::string(90, 'x'), "'xxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxx' is too long for a model name"},
     };
     for (const Case& c : cases) {
         plat_message_box_clear_records();
@@ -461,6 +460,62 @@ TEST_F(CabEditorTest, PlaceOutsideTheCabAndMissingLeverFrameKeepTheDialog)
     }));
     EXPECT_EQ(ImageName("control1"), "ruz_power");
     EXPECT_EQ(CabItems.levers[0]->Maximum(), 15);
+}
+
+// A picture name the dialog was not filled with must name a picture in the cab item images:
+// another is refused through the dialog, which stays open with it, and nothing is written.
+TEST_F(CabEditorTest, UnknownPictureNameIsRefusedAndNothingIsWritten)
+{
+    WriteImage("knob", 8, 8, 0x112233);
+    const auto files = [&] {
+        return std::vector<std::string>{ReadAll(root / "cab items" / "filenames.txt"), ReadAll(IniPath("TESTLOCO")),
+                                        ReadAll(root / "cab items" / "TESTLOCO.speed.cit"),
+                                        ReadAll(root / "cab items" / "TESTLOCO.horn.cit"),
+                                        ReadAll(root / "cab items" / "TESTLOCO.sander.cit")};
+    };
+    const auto before = files();
+    const std::string images = root.string() + "/cab items/images/";
+    const struct {
+        std::function<void()> open;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {[] { EditGaugeItem(1, false); }, "nosuchbitmap",
+         "BackBitmap name \"nosuchbitmap\" names no picture: \"" + images + "nosuchbitmap.bmp\" was not found."},
+        {[] { EditGaugeItem(1, false); }, " ", "BackBitmap name may not be empty."},
+        {[] { EditSwPushItem(1, false); }, "nosuchbitmap",
+         "BackBitmap file \"nosuchbitmap\" names no picture: \"" + images + "nosuchbitmap.bmp\" was not found."},
+        {[] { EditSwTogItem(1, false); }, std::string(60, 'q'),
+         "BackBitmap name \"qqqqqqqqqqqqqqqqqqqqqqqq...qqqqqqqqqqqqq\" names no picture: \"" + images +
+             "qqqqqqqqqqqqqqqqqqqqqqqq...qqqqqqqqq.bmp\" was not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        plat_message_box_clear_records();
+        bool openAfterOk = false;
+        QString typed;
+        ASSERT_TRUE(OnModal<TCabItemForm>(c.open, [&](TCabItemForm& f) {
+            auto* bitmap = f.findChild<QLineEdit*>("bitmap");
+            bitmap->setText(QString::fromStdString(c.text));
+            f.okButton->click();
+            openAfterOk = f.isVisible();
+            typed = bitmap->text();
+            f.cancelButton->click();
+        }));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(typed.toStdString(), c.text);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(files(), before);
+    }
+    // A picture that is there goes through, in another letter case too, and the list names it.
+    plat_message_box_clear_records();
+    ASSERT_TRUE(OnModal<TSwitchPushForm>([] { EditSwPushItem(1, false); }, [](TSwitchPushForm& f) {
+        f.bitmap->setText("KNOB");
+        f.okButton->click();
+    }));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(ImageName("swpush1"), "KNOB");
+    EXPECT_EQ(CabItems.pushSwitches[0]->Glyph().pixel(1, 1) & 0xFFFFFF, 0x112233u);
 }
 
 // A new item without a function name is refused: no file, no key, no item.

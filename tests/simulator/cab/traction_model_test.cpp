@@ -223,6 +223,8 @@ TEST_F(TractionModelTest, PhysicsFormRefusesBadValuesOnOk)
          "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."},
         {&TPhysEditForm::year, "abcd", "Year Built must be a whole number from 1 to 9999."},
         {&TPhysEditForm::year, "19.5", "Year Built must be a whole number from 1 to 9999."},
+        {&TPhysEditForm::engine, "", "Engine Model may not be empty."},
+        {&TPhysEditForm::engine, "  ", "Engine Model may not be empty."},
         {&TPhysEditForm::brk_mode, "foo", "Brake must be auto or ep."},
         {&TPhysEditForm::brk_mode, "EP", "Brake must be auto or ep."},
     };

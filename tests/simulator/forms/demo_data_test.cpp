@@ -2,9 +2,11 @@
 // pictures that decode and the sound effects the simulator asks for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTextBrowser>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../common/recording_engine3d.h"
 #include "cab/cab_picture.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
@@ -139,6 +142,35 @@ TEST_F(DemoDataTest, HelpMenuOpensTheDemoHelpPage)
     const QString text = desktop.toPlainText();
     for (const char* heading : {"Levers", "Reverser at a stand", "Keys", "Editor mode"})
         EXPECT_TRUE(text.contains(heading)) << heading;
+}
+
+// The help page says what the zoom keys do: "-" lowers the camera's field of view (a narrower
+// view, zoomed in), "=" raises it.
+TEST_F(DemoDataTest, HelpPageAndZoomKeysAgree)
+{
+    std::ifstream in(*root / "Help" / "Kestrovane.html", std::ios::binary);
+    QTextBrowser page;
+    page.setHtml(QString::fromUtf8(std::string(std::istreambuf_iterator<char>(in), {})));
+    EXPECT_TRUE(page.toPlainText().contains("- narrows the 3D view (zoom in), = widens it (zoom out)."))
+        << page.toPlainText().toStdString();
+
+    TRecordingEngine3D engine;
+    SetEngine3D(&engine);
+    {
+        TVaruRor w;
+        {
+            std::lock_guard guard(SimLock);
+            SimState.camera = engine.Camera();
+            SimState.cameraZoom = 70;
+        }
+        for (const char* key : {"-", "="}) {
+            QKeyEvent press(QEvent::KeyPress, key[0] == '-' ? Qt::Key_Minus : Qt::Key_Equal, Qt::NoModifier, key);
+            QApplication::sendEvent(&w, &press);
+        }
+    }
+    SetEngine3D(nullptr);
+    EXPECT_EQ(engine.CallsOf("SetCameraZoom"),
+              std::vector<std::string>({"SetCameraZoom(camera, 68)", "SetCameraZoom(camera, 70)"}));
 }
 
 TEST_F(DemoDataTest, ScreenPicturesDecode)

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -411,6 +413,32 @@ TEST_F(SelectionFormsTest, SaveWithoutATrainSaysItWasNotSaved)
     form.SaveClick();
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_FALSE(fs::exists(root / "escape.txt"));
+}
+
+// A situation name too long for the disk is refused in plain words, shortened, and nothing is
+// written; the name the disk takes is saved and shown shortened.
+TEST_F(SelectionFormsTest, TooLongSituationNameIsRefused)
+{
+    const size_t longest = size_t(::pathconf((root / "situations").c_str(), _PC_NAME_MAX)) - 8;
+    SimState.paths.root = root.string();
+    TSel2Form form;
+    form.FormShow();
+    form.RouteBox->setCurrentIndex(1);
+    form.TrainBox->setCurrentIndex(1);
+    form.Edit1->setText(QString(300, 'n'));
+    form.SaveClick();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>({"The situation name \"nnnnnnnnnnnnnnnnnnnnnnnn...nnnnnnnnnnnnn\" "
+                                                    "is too long: enter at most " +
+                                                    std::to_string(longest) + " characters."}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "situations"), fs::directory_iterator()), 2);
+    EXPECT_EQ(form.Edit1->text(), QString(300, 'n'));
+
+    plat_message_box_clear_records();
+    form.Edit1->setText(QString(int(longest), 'n'));
+    form.SaveClick();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                              {"Situation   \"nnnnnnnnnnnnnnnnnnnnnnnn...nnnnnnnnn.txt\"\r  was saved to disk."}));
+    EXPECT_TRUE(fs::exists(root / "situations" / (std::string(longest, 'n') + ".txt")));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +39,13 @@ void WriteFile(const fs::path& path, const std::string& text)
 class YardTest : public ::testing::Test {
 protected:
     fs::path root;
+
+    // The longest train name the rail yard's disk takes: its limit on a file name less ".trn"
+    // and the ".tmp" of the file written first.
+    size_t LongestTrainName() const
+    {
+        return size_t(::pathconf((root / "rail yard").c_str(), _PC_NAME_MAX)) - 8;
+    }
 
     void SetUp() override
     {
@@ -216,10 +225,12 @@ struct ModelNameCase {
     bool traction;
     const char* name;
     bool fits;
+    const char* shown = nullptr;  // the name as the refusal shows it, when shortened
 };
 
 // Model folder names must fit the record's 16 characters: a longer one is refused when the
-// model is chosen, never cut into a train that names a model that does not exist.
+// model is chosen, never cut into a train that names a model that does not exist. The refusal
+// shows a very long name shortened.
 TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
 {
     const ModelNameCase cases[] = {
@@ -227,6 +238,8 @@ TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
         {true, "LOCO-17-CHARS-ABC", false},
         {false, "CAR-16-CHARS-XYZ", true},
         {false, "CAR-17-CHARACTERS", false},
+        {false, "CAR-WITH-A-FOLDER-NAME-OF-MORE-THAN-FORTY-CHARACTERS", false,
+         "CAR-WITH-A-FOLDER-NAME-O...TY-CHARACTERS"},
     };
     for (const ModelNameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +251,7 @@ TEST_F(YardTest, LongModelNamesAreRefusedWhenChosen)
                   "[data]\nmass=20\nlength=10\nxArea=8\nmaxBrake=40\nnumAxles=4\n");
         WriteFile(dir / (name + "-ext.bmp"), "BM");
         const std::string ini = (c.traction ? TractionBase(Root(), name) : CarBase(Root(), name)) + ".ini";
-        const std::string refusal = "The model folder name \"" + name +
+        const std::string refusal = "The model folder name \"" + std::string(c.shown ? c.shown : c.name) +
                                     "\" is longer than 16 characters and cannot be stored in a "
                                     "train. Rename the folder and its files.";
 
@@ -495,7 +508,8 @@ TEST_F(YardTest, OkRefusesANameTheTrainCannotBeSavedUnder)
         {"   ", "Train Name may not be empty: the train is saved under it."},
         {"a/b", "Enter a train name without \"\\\" or \"/\"."},
         {"a\\b", "Enter a train name without \"\\\" or \"/\"."},
-        {tooLong, "Cannot write " + Root() + "/rail yard/" + tooLong + ".trn: File name too long"},
+        {tooLong, "The train name \"xxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxx\" is too long: enter at most " +
+                      std::to_string(LongestTrainName()) + " characters."},
     };
     for (const TYardSave when : {TYardSave::WhenChecked, TYardSave::Always}) {
         for (const auto& c : cases) {
@@ -504,6 +518,7 @@ TEST_F(YardTest, OkRefusesANameTheTrainCannotBeSavedUnder)
             plat_message_box_clear_records();
             bool openAfterOk = false;
             int placed = 0;
+            std::string typed;
             QTimer::singleShot(0, [&] {
                 auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
                 ASSERT_NE(form, nullptr);
@@ -515,17 +530,54 @@ TEST_F(YardTest, OkRefusesANameTheTrainCannotBeSavedUnder)
                 form->OkButton->click();
                 openAfterOk = form->isVisible();
                 placed = form->EditedConsist().count;
+                typed = form->Edit1->text().toStdString();
                 form->CancelButton->click();
             });
             EXPECT_EQ(BuildTrain(nullptr, Root(), when), TBuildResult::Cancelled);
             EXPECT_TRUE(openAfterOk);
             EXPECT_EQ(placed, 1);
+            EXPECT_EQ(typed, c.name);
             ASSERT_EQ(plat_message_box_records().size(), 1u);
             EXPECT_EQ(plat_message_box_records()[0].text, c.message);
             EXPECT_TRUE(fs::is_empty(root / "rail yard"));
             EXPECT_EQ(Consist.count, 0);
         }
     }
+}
+
+// The longest name the disk takes is saved, and the boxes show it shortened.
+TEST_F(YardTest, LongestTrainNameIsSavedAndShownShort)
+{
+    const std::string name = std::string(LongestTrainName() - 1, 'y') + "z";
+    ClearConsist(Consist);
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->ChooseTraction("RE-RUZ125");
+        form->DrawGrid1MouseDown(0, 0, false);
+        form->Edit1->setText(QString::fromStdString(name));
+        form->Edit1Change(QString::fromStdString(name));
+        form->OkButton->click();
+    });
+    EXPECT_EQ(BuildTrain(nullptr, Root(), TYardSave::Always), TBuildResult::Saved);
+    EXPECT_EQ(fs::file_size(root / "rail yard" / (name + ".trn")), 120u);
+    ASSERT_EQ(plat_message_box_records().size(), 1u);
+    EXPECT_EQ(plat_message_box_records()[0].text, "Train:  \"yyyyyyyyyyyyyyyyyyyyyyyy...yyyyyyyyyyyyz\"  was saved to disk.");
+
+    // Saved again under that name, the question names the file shortened too.
+    plat_message_box_clear_records();
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        const ScopedBoxAnswer click(PLAT_ANSWER_NO);
+        form->OkButton->click();
+        form->CancelButton->click();
+    });
+    EXPECT_EQ(BuildTrain(nullptr, Root(), TYardSave::Always), TBuildResult::Cancelled);
+    ASSERT_EQ(plat_message_box_records().size(), 1u);
+    EXPECT_EQ(plat_message_box_records()[0].text,
+              Root() + "/rail yard/yyyyyyyyyyyyyyyyyyyyyyyy...yyyyyyyyz.trn already exists. Replace it?");
+    ClearConsist(Consist);
 }
 
 // Saving under the name of a train file that exists asks first: No keeps the yard open with
