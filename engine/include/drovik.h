@@ -650,7 +650,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_first_son(DROVIK_HANDLE object); /* a
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_son(DROVIK_HANDLE object, DROVIK_HANDLE son);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_first_direct_son(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_direct_son(DROVIK_HANDLE object, DROVIK_HANDLE son);
-DROVIK_API int Drovik_object_move_including_sons(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz);
+DROVIK_API int Drovik_object_move_including_sons(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz); /* as Drovik_object_move, for the whole tree */
 DROVIK_API int Drovik_object_get_center_of_tree(DROVIK_HANDLE object, double center[3]);
 DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const double target[3], int reference); /* DROVIK_TREE_REFERENCE_*: moves the whole tree */
 DROVIK_API int Drovik_object_rotate_including_sons(DROVIK_HANDLE object, double degrees, int axis, int space_flag, int center_kind, const double point[3]); /* DROVIK_TREE_AXIS_*, space as Drovik_object_rotate_x, DROVIK_TREE_CENTRE*; point used with DROVIK_TREE_CENTRE_POINT */
@@ -672,7 +672,7 @@ DROVIK_API int Drovik_object_set_chase_offset(DROVIK_HANDLE object, const double
 DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness); /* the share of the way to the target taken each step, clamped to [0, 1] */
 DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object); /* DROVIK_NO_CHASE, DROVIK_CHASE_*; -1 on a failed check */
-DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type);
+DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _PHYSICS, _TRACK or _TRACK_AIRPLANE */
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance);
 DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode); /* the mode is only kept; returns it */
@@ -685,11 +685,11 @@ DROVIK_API int Drovik_object_advance_automatically(DROVIK_HANDLE object, int fla
 DROVIK_API int Drovik_object_set_speed_units(int units); /* DROVIK_SPEED_PER_SECOND, any other value per step; 1 for per second, else 0 */
 DROVIK_API int Drovik_object_get_speed_units(void); /* DROVIK_SPEED_PER_SECOND or DROVIK_SPEED_PER_STEP */
 DROVIK_API int Drovik_object_get_speed(DROVIK_HANDLE object, double speed[3]);
-DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]);
+DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]); /* world units a second or a step; its length is the absolute speed */
 DROVIK_API double Drovik_object_get_absolute_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed);
 DROVIK_API int Drovik_object_get_force(DROVIK_HANDLE object, double force[3]);
-DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]);
+DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]); /* added to the speed every second or step */
 DROVIK_API double Drovik_object_get_max_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_friction(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_elasticity(DROVIK_HANDLE object); /* -1.0 on a failed check */
@@ -697,9 +697,9 @@ DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value
 DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value); /* the share of the speed lost a step, at most 1 */
 DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value);
 DROVIK_API int Drovik_object_set_physics_rotation(DROVIK_HANDLE object, int rotation_space, double x_degrees, double y_degrees, double z_degrees); /* DROVIK_ROTATION_*; degrees turned a second or a step */
-DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the rotation space */
+DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the DROVIK_ROTATION_* space */
 DROVIK_API int Drovik_object_reset_distance_counter(DROVIK_HANDLE object);
-DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object);
+DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object); /* the absolute speeds of its steps added up */
 DROVIK_API int Drovik_object_make_collisional(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_make_non_collisional(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_is_collisional(DROVIK_HANDLE object);
@@ -707,7 +707,7 @@ DROVIK_API int Drovik_object_enable_collision_test_for_chase_physics(DROVIK_HAND
 DROVIK_API int Drovik_object_cancel_collision_test_for_chase_physics(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_is_collision_test_for_chase_physics(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int milliseconds, int event_code); /* DROVIK_EVENT_*, that many ms from now; 0 ms cancels */
-DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* when the polygon's animation reaches the frame */
+DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* DROVIK_EVENT_*, when the polygon's animation reaches the frame */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const char* name); /* NULL name: the first */
 DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon);
 DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object);
@@ -907,15 +907,15 @@ DROVIK_API int Drovik_polygon_get_center(DROVIK_HANDLE polygon_handle, double ou
 DROVIK_API int Drovik_polygon_get_location(DROVIK_HANDLE polygon_handle, double out[3]); /* bounding-box centre, in world space for object polygons */
 DROVIK_API int Drovik_polygon_rotate(DROVIK_HANDLE polygon_handle, const double matrix[9]); /* 3x3 matrix by rows, about the location; object polygons or editor mode */
 DROVIK_API int Drovik_polygon_rotate_x(DROVIK_HANDLE polygon_handle, double degrees); /* degrees about the location; object polygons or editor mode */
-DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees);
-DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees);
-DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double offset[3]); /* refused under the name Drovik_polygon_set_location */
-DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]);
-DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz); /* factors along the world axes, about the location */
-DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target);
-DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* moves by B - A (point handles) */
-DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle);
-DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other); /* the joined polygon (in no list) or NULL */
+DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x */
+DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x */
+DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double offset[3]); /* object polygons or editor mode; refused under the name Drovik_polygon_set_location */
+DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]); /* object polygons or editor mode; the location lands there */
+DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz); /* object polygons or editor mode; factors along the world axes, about the location */
+DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target); /* object polygons or editor mode */
+DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* object polygons or editor mode; moves by B - A (point handles) */
+DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; a polygon is drawn from one side only */
+DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other); /* object polygons or editor mode; the joined polygon (in no list) or NULL */
 DROVIK_API int Drovik_polygon_set_color_fill(DROVIK_HANDLE polygon_handle, int red, int green, int blue);
 DROVIK_API int Drovik_polygon_get_color(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* returns blue */
 DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap); /* 0 on a failed polygon check, -1 on a failed bitmap check */
@@ -989,8 +989,8 @@ DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_ungroup(DROVIK_HANDLE group_handle); /* polygons and sub-groups pass to the father; 0 / -1 */
 DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle); /* editor mode; deletes the members and the group tree; the polygons deleted */
 DROVIK_API DROVIK_HANDLE Drovik_group_duplicate_tree(DROVIK_HANDLE group_handle); /* a copy under the same father */
-DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle); /* editor mode; every polygon split into triangles */
-DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid); /* the triangle copy snapped to the grid and joined; grid 0: not snapped */
+DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle); /* needs a world; editor mode; every polygon split into triangles */
+DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid); /* as the triangle copy (editor mode), snapped to a grid of that many world units and joined; grid 0: not snapped */
 DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle); /* NULL: 1 */
 DROVIK_API int Drovik_group_set_static(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_set_dynamic(DROVIK_HANDLE group_handle); /* NULL refused */
@@ -1024,10 +1024,10 @@ DROVIK_API int Drovik_group_rotate_to_match_polygon(DROVIK_HANDLE group_handle, 
 DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE own, DROVIK_HANDLE target, int flip_flag, const double line_a[3], const double line_b[3]); /* editor mode; A stays in place */
 DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle, const double direction[3]); /* editor mode; the polygon checks under the name Drovik_group_rotate_to_match_polygon */
 DROVIK_API int Drovik_group_rotate_around_line(DROVIK_HANDLE group_handle, const double line_a[3], const double line_b[3], double degrees); /* editor mode; degrees about the line A-B */
-DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_handle, const double x_axis[3], const double y_axis[3], const double z_axis[3]);
+DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_handle, const double x_axis[3], const double y_axis[3], const double z_axis[3]); /* editor mode; from the group's own axes to these */
 DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, const double point_a[3], const double point_b[3]); /* editor mode; moves by B - A */
 DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle, int orientation); /* editor mode; DROVIK_ORIENTATION_*: clears the members' marks of that kind (TOP and BOTTOM, or FRONT and BACK), then marks the polygon */
-DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, double tolerance); /* editor mode; joins member polygons; the joins made or -1 */
+DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, double tolerance); /* needs a world; editor mode; joins member polygons; the joins made or -1 */
 DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char red, unsigned char green, unsigned char blue);
 DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y); /* over the bounding box; checks under the name Drovik_group_match_bitmap; -1 on a failed check */
 DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* -1 on a failed check */
