@@ -87,7 +87,8 @@ DROVIK_API int Drovik_3D_sequence_is_3D_sequence(DROVIK_HANDLE sequence, const c
    the name is absolute); bitmap names in a world are joined the same way to the bitmaps folder
    (NULL: "bitmaps"), which is relative to the working directory, not to the world folder. A
    bitmap that cannot be found leaves its polygons their colour; the load still succeeds. A viewer
-   load of a text, .x or raw world writes its BSP trees to <world>.bsp beside the file. ---- */
+   load of any but a .drovik world keeps its BSP trees in <world>.bsp beside the file (written,
+   and read again while the geometry is the same). ---- */
 
 /* Load flags of Drovik_engine_load_world: OR-ed together. */
 #define DROVIK_LOAD_VIEWER_MODE 0                 /* none of the flags: a viewer-mode world */
