@@ -1,0 +1,18 @@
+# Writes the fenced ```c block that directly follows the line "<!-- example: NAME -->" in README to
+# OUTPUT. Usage: cmake -DREADME=... -DNAME=... -DOUTPUT=... -P extract_example.cmake
+file(READ ${README} text)
+set(opening "<!-- example: ${NAME} -->\n```c\n")
+string(FIND "${text}" "${opening}" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${README}: no ```c block marked as the example ${NAME}")
+endif()
+string(LENGTH "${opening}" opening_length)
+math(EXPR start "${start} + ${opening_length}")
+string(SUBSTRING "${text}" ${start} -1 rest)
+string(FIND "${rest}" "\n```\n" end)
+if(end EQUAL -1)
+  message(FATAL_ERROR "${README}: the example ${NAME} has no closing fence")
+endif()
+math(EXPR end "${end} + 1")
+string(SUBSTRING "${rest}" 0 ${end} program)
+file(WRITE ${OUTPUT} "${program}")
