@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../common/box_texts.h"
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
 #include "../shared/reset_simulation.h"
@@ -49,6 +50,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         WriteRouteFiles(root);
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
         SetEngine3D(&engine);
     }
@@ -59,12 +61,17 @@ protected:
         plat_clock_override(nullptr, nullptr);
         ResetSimState();
     }
+    // One unit of the default model.
     static void GiveTrain()
     {
         std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = 148;
-        Consist.length = 32;
+        ClearConsist(Consist);
+        TVehicleRec unit;
+        unit.isTraction = 1;
+        unit.mass = 148;
+        unit.length = 32;
+        unit.numAxles = 6;
+        AddVehicle(Consist, 0, unit);
     }
     QString savedDir;
     fs::path root;
@@ -84,6 +91,7 @@ TEST_F(MainWindowStates, EveryCommandIsOn)
 
     // Stopping enables "Cab Layout . . ." only when the editor exists.
     GiveTrain();
+    SetupDriveMode();
     w.StartStopSim();
     EXPECT_FALSE(w.CabLayout1->isEnabled());
     w.StartStopSim();
@@ -96,7 +104,7 @@ TEST_F(MainWindowStates, ReadyRunningStoppedRunning)
     SimState.paths.root = root.string();
     GiveTrain();
     TVaruRor w;
-    SetupDriveMode();  // no such model under the root
+    SetupDriveMode();  // the model has no cab picture under the root
     EXPECT_EQ(w.windowTitle(), "RE-RUZ125: ERROR!");
     EXPECT_FALSE(w.CIT_menu->menuAction()->isEnabled());
     EXPECT_TRUE(w.Button1->isHidden());
@@ -198,6 +206,7 @@ TEST_F(MainWindowStates, SoundErrorOfATickIsShownOnceOnTheGuiThread)
     SimState.paths.root = root.string();  // no sounds folder: every sample fails to load
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     boxThreads.clear();
@@ -256,6 +265,7 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     {
@@ -328,9 +338,11 @@ TEST_F(MainWindowStates, CloseOrder)
     closingSituation = root / "situations" / "Previous Situation.txt";
     closeSnapshots.clear();
     TVaruRor w;
+    SetupDriveMode();
     closingWindow = &w;
     plat_clock_override(nullptr, SnapshotSleep);
     w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.close();
     closingWindow = nullptr;
 

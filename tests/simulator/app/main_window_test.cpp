@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../../common/box_texts.h"
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
 #include "../../common/widget_pixels.h"
@@ -49,6 +50,7 @@ protected:
         root = std::filesystem::weakly_canonical(std::filesystem::path(DROVIK_TEST_BINARY_DIR) / "window_root");
         std::filesystem::remove_all(root);
         WriteRouteFiles(root);
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
         savedDir = QDir::currentPath();
         SetEngine3D(&engine);
@@ -63,13 +65,17 @@ protected:
     QString savedDir;
     TRecordingEngine3D engine;
 
-    // A small train, so "Start Sim" has something to drive.
+    // A small train, so "Start Sim" has something to drive: one unit of the default model.
     static void GiveTrain(double tonnage = 420, double length = 60)
     {
         std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = tonnage;
-        Consist.length = length;
+        ClearConsist(Consist);
+        TVehicleRec unit;
+        unit.isTraction = 1;
+        unit.mass = tonnage;
+        unit.length = length;
+        unit.numAxles = 6;
+        AddVehicle(Consist, 0, unit);
     }
 };
 
@@ -154,12 +160,12 @@ TEST_F(MainWindowTest, MenuTexts)
 
 TEST_F(MainWindowTest, StartAndStopSim)
 {
-    SimState.tractionModel = "Class 86";
     GiveTrain(420);
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     EXPECT_TRUE(w.HiResTimer1.Enabled());
-    EXPECT_EQ(w.windowTitle(), "Class 86: Sim running . . .");
+    EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim running . . .");
     EXPECT_EQ(w.Open1->text(), "Stop Sim");
     EXPECT_FALSE(w.CIT_menu->menuAction()->isEnabled());
     EXPECT_FALSE(w.CabLayout1->isEnabled());
@@ -170,7 +176,7 @@ TEST_F(MainWindowTest, StartAndStopSim)
     }
     w.StartStopSim();
     EXPECT_FALSE(w.HiResTimer1.Enabled());
-    EXPECT_EQ(w.windowTitle(), "Class 86: Sim stopped.");
+    EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim stopped.");
     EXPECT_EQ(w.Open1->text(), "Start Sim");
     EXPECT_TRUE(w.CabLayout1->isEnabled());
 }
@@ -179,6 +185,7 @@ TEST_F(MainWindowTest, RunningSimulationFillsTheInformationBox)
 {
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (w.InfoBoxLabel1->text().isEmpty() && std::chrono::steady_clock::now() < end) {
@@ -351,6 +358,7 @@ TEST_F(MainWindowTest, CloseStopsTheTimerAndWaits)
 {
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.close();

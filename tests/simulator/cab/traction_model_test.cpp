@@ -46,7 +46,9 @@ TEST_F(TractionModelTest, EveryKeyHasItsDefault)
 {
     const TIniFile empty((root / "none.ini").string());
     TTractionSettings s;
-    ASSERT_TRUE(ReadTractionSettings(empty, &s));
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ReadTractionSettings(empty, &s, &faults));
+    EXPECT_TRUE(faults.empty());
     EXPECT_EQ(s.top, 10);
     EXPECT_EQ(s.left, 10);
     EXPECT_EQ(s.height, 100);
@@ -87,7 +89,8 @@ TEST_F(TractionModelTest, IniPlacesThePanelAndSetsTheModel)
     WriteIni("TESTLOCO", "3d_top=20\r\n3d_left=30\r\n3d_height=150\r\n3d_width=400\r\n",
              "[general]\r\ntraction_type=SUB\r\n[loco physics]\r\nbrake_type=ep\r\n"
              "[sound]\r\nrun1=electric.wav\r\n");
-    ASSERT_TRUE(ReadTractionIni(IniPath("TESTLOCO")));
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
     EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(30, 20, 400, 150));
     // Beside the panel at its top; a panel too low for every line of the box does not cut it.
     EXPECT_EQ(window->InfoBoxLabel1->pos(), QPoint(450, 20));
@@ -99,7 +102,8 @@ TEST_F(TractionModelTest, IniPlacesThePanelAndSetsTheModel)
     EXPECT_EQ(TractionTypeLabel(), "Subway/LRV");
 
     WriteIni("OTHER", "", "[general]\r\ntraction_type=XYZ\r\n");
-    ASSERT_TRUE(ReadTractionIni(IniPath("OTHER")));
+    ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("OTHER")), &faults));
+    EXPECT_TRUE(faults.empty());
     EXPECT_EQ(TractionType, ttSUB);  // an unknown code keeps the previous type
     EXPECT_FALSE(EpBrake);
     EXPECT_EQ(SoundRunFile, kDefaultRunSound);
@@ -117,7 +121,8 @@ TEST_F(TractionModelTest, TractionCodesAndTheirLabels)
                  {"HST", ttHST, "HST"}};
     for (const auto& c : cases) {
         WriteIni("TESTLOCO", "", std::string("[general]\r\ntraction_type=") + c.code + "\r\n");
-        ASSERT_TRUE(ReadTractionIni(IniPath("TESTLOCO")));
+        std::vector<std::string> faults;
+        ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
         EXPECT_EQ(TractionType, c.type) << c.code;
         EXPECT_EQ(TractionTypeLabel(), c.label) << c.code;
     }
@@ -278,9 +283,10 @@ TEST_F(TractionModelTest, TractionFileDialogTitleFilterAndFolder)
 TEST_F(TractionModelTest, ANumberThatIsNoIntegerAbandonsTheRead)
 {
     WriteIni("TESTLOCO", "3d_top=twelve\r\n", "[general]\r\ntraction_type=HST\r\n");
-    EXPECT_FALSE(ReadTractionIni(IniPath("TESTLOCO")));
+    std::vector<std::string> faults;
+    EXPECT_FALSE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
     EXPECT_EQ(TractionType, ttELE);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'twelve' is not a valid integer value"});
+    EXPECT_EQ(faults, std::vector<std::string>{"[cab layout] 3d_top=twelve is not a top from 0 to 523 pixels"});
 }
 
 TEST_F(TractionModelTest, CabLayoutKeyIsWrittenInPlace)
@@ -408,37 +414,48 @@ TEST_F(TractionModelTest, ANumberThatIsNoIntegerAbandonsTheModelLoad)
         LoadTractionModel("TESTLOCO");
     };
 
+    const std::string file = "The traction file " + SimState.paths.root + "/traction/TESTLOCO/TESTLOCO.ini";
     load("3d_top=0", "3d_top=12a");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'12a' is not a valid integer value"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{file + " is damaged: [cab layout] 3d_top=12a is not a top from 0 "
+                                                          "to 523 pixels."});
     EXPECT_EQ(window->windowTitle(), "TESTLOCO: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->text(), "Error: check 'TESTLOCO' in the traction folder");
     EXPECT_EQ(CabItems.leverCount, 0);
     EXPECT_EQ(CabItems.gaugeCount, 0);
 
     load("TESTLOCO.reverser, 300:120", "TESTLOCO.reverser, 300:1x0");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'1x0' is not a valid integer value"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{file + " is damaged: [cab layout] control2=TESTLOCO.reverser, "
+                                                          "300:1x0 does not place it on the cab (top from 0 to 523 "
+                                                          "pixels, left from 0 to 792 pixels)."});
     EXPECT_EQ(CabItems.leverCount, 1);
     EXPECT_EQ(CabItems.gaugeCount, 0);
     EXPECT_EQ(CabItems.lightCount, 0);
     EXPECT_EQ(window->windowTitle(), "TESTLOCO: Ready");  // a lever was loaded
 }
 
+// The INI file is read with or without the picture; a cab without a lever is an error and its
+// file says why.
 TEST_F(TractionModelTest, MissingPictureOrLeversIsAnError)
 {
-    // Without a [cab layout] section and without a picture.
     WriteIni("BARE", "", "[general]\r\ntraction_type=DEL\r\n");
+    const std::string missing = "The traction file " + SimState.paths.root +
+                                "/traction/BARE/BARE.ini is damaged: [cab layout] control1 is missing, so the "
+                                "cab has no lever.";
     LoadTractionModel("BARE");
     EXPECT_EQ(window->windowTitle(), "BARE: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->text(), "Error: check 'BARE' in the traction folder");
-    EXPECT_EQ(TractionType, ttELE);  // the INI is read only with its picture
+    EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(10, 10, 200, 100));
+    EXPECT_EQ(TractionType, ttDEL);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
 
     // A picture but no lever: the window keeps its default place.
+    plat_message_box_clear_records();
     WritePicture("BARE");
     LoadTractionModel("BARE");
     EXPECT_EQ(window->windowTitle(), "BARE: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(10, 10, 200, 100));
-    EXPECT_EQ(TractionType, ttDEL);
     EXPECT_EQ(CabItems.leverCount, 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
 }
 
 TEST_F(TractionModelTest, OnlyConsecutiveItemsLoad)

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -45,11 +46,16 @@ protected:
         ASSERT_TRUE(WriteDemoWorldBitmaps(root.string()));
         ASSERT_TRUE(WriteDemoRoute(root.string()));
         ASSERT_TRUE(WriteDemoWorld(root.string()));
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
         std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = 420;
-        Consist.length = 60;
+        ClearConsist(Consist);
+        TVehicleRec unit;
+        unit.isTraction = 1;
+        unit.mass = 420;
+        unit.length = 60;
+        unit.numAxles = 6;
+        AddVehicle(Consist, 0, unit);
     }
     void TearDown() override
     {
@@ -96,6 +102,7 @@ protected:
 TEST_F(ThreeDView, StartSimShowsTheLineAndAJumpMovesIt)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     {
@@ -123,6 +130,7 @@ TEST_F(ThreeDView, StartSimShowsTheLineAndAJumpMovesIt)
 TEST_F(ThreeDView, TheWorldsSkyIsShownAboveTheLine)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     EXPECT_NE(Drovik_background_get_current_background(), nullptr);
@@ -146,6 +154,7 @@ TEST_F(ThreeDView, TheWorldsSkyIsShownAboveTheLine)
 TEST_F(ThreeDView, FogFromTheOptionsReachesTheCardsFrame)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     // The only device here may be a software one, which the simulator's start does not take: start it.
