@@ -433,6 +433,64 @@ TEST_F(TractionModelTest, ANumberThatIsNoIntegerAbandonsTheModelLoad)
     EXPECT_EQ(window->windowTitle(), "TESTLOCO: Ready");  // a lever was loaded
 }
 
+// Every value of the traction file is held to what the cab and a real vehicle can have; all
+// faults of the file show in one box. A 3D window off the cab abandons the load (no lever: an
+// error); the others leave the cab as loaded.
+TEST_F(TractionModelTest, EveryFaultOfTheTractionFileIsNamedInOneBox)
+{
+    WriteStandardModel();
+    const std::string standard = ReadAll(IniPath("TESTLOCO"));
+    const std::string file = "The traction file " + SimState.paths.root + "/traction/TESTLOCO/TESTLOCO.ini is damaged: ";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::string box;
+        bool ready;
+        const char* runSound;  // null: the load stopped before the sound was read
+    } cases[] = {
+        {"a 3D window no wider than nothing", {{"3d_width=579", "3d_width=0"}},
+         file + "[cab layout] 3d_width=0 is not a width from 1 to 793 pixels.", false, nullptr},
+        {"a 3D window higher than the cab", {{"3d_height=218", "3d_height=525"}},
+         file + "[cab layout] 3d_height=525 is not a height from 1 to 524 pixels.", false, nullptr},
+        {"a 3D window left of the cab", {{"3d_left=0", "3d_left=-1"}},
+         file + "[cab layout] 3d_left=-1 is not a left from 0 to 792 pixels.", false, nullptr},
+        {"a clock below the cab", {{"clock=digital, 40:700", "clock=digital, 524:700"}},
+         file + "[cab layout] clock=digital, 524:700 does not place it on the cab (top from 0 to 523 pixels, left "
+                "from 0 to 792 pixels).",
+         true, "electric.wav"},
+        {"no run sound", {{"run1=electric.wav", "run1="}},
+         file + "[sound] run1= names no sound file; diesel_idle.wav is used.", true, "diesel_idle.wav"},
+        {"a damaged line and physics no vehicle has",
+         {{"brake_type=auto", "mass=0\r\nnumAxles=0\r\nlength=nan\r\nmaxIndBrk=-5\r\nbrake_type=auto\r\nbrake_ty"}},
+         file + "line 25 is no \"key=value\" line; such lines are left out.\r[loco physics] mass=0 is not a mass from "
+                "0.1 to 2000 t.\r[loco physics] length=nan is not a length from 0.5 to 500 m.\r[loco physics] "
+                "maxIndBrk=-5 is not a brake force from 0 to 10000 kN.\r[loco physics] numAxles=0 is not a number "
+                "of axles from 1 to 200.",
+         true, "electric.wav"},
+        {"values at their bounds",
+         {{"3d_top=0\r\n3d_left=0\r\n3d_height=218\r\n3d_width=579", "3d_top=523\r\n3d_left=792\r\n3d_height=524\r\n3d_width=793"},
+          {"clock=digital, 40:700", "clock=digital, 523:792"},
+          {"brake_type=auto", "mass=2000\r\nlength=0.5\r\nmaxTraction=10000\r\npower_hp=100000\r\nnumAxles=200\r\nbrake_type=auto"}},
+         "", true, "electric.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = standard;
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_NE(text.find(from), std::string::npos) << from;
+            text.replace(text.find(from), from.size(), to);
+        }
+        std::ofstream(IniPath("TESTLOCO"), std::ios::binary) << text;
+        plat_message_box_clear_records();
+        LoadTractionModel("TESTLOCO");
+        EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(window->windowTitle().toStdString(), c.ready ? "TESTLOCO: Ready" : "TESTLOCO: ERROR!");
+        if (c.runSound)
+            EXPECT_EQ(SoundRunFile, c.runSound);
+        EXPECT_EQ(ReadAll(IniPath("TESTLOCO")), text);
+    }
+}
+
 // The INI file is read with or without the picture; a cab without a lever is an error and its
 // file says why.
 TEST_F(TractionModelTest, MissingPictureOrLeversIsAnError)

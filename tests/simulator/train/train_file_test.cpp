@@ -281,6 +281,11 @@ TEST_F(TrainFileTest, ValuesNoRealVehicleHasAreRefused)
          {box, with(&ExpectedRecord::Real, 56, nan), with(&ExpectedRecord::Real, 48, 1e308)},
          file + "vehicle 1 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 2 length=1e+308 is not a length from "
                 "0.5 to 500 m."},
+        {"seven faults: five named, the rest counted",
+         std::vector<ExpectedRecord>(7, with(&ExpectedRecord::Real, 56, nan)),
+         file + "vehicle 0 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 1 mass=nan is not a mass from 0.1 to "
+                "2000 t.\rVehicle 2 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 3 mass=nan is not a mass "
+                "from 0.1 to 2000 t.\rVehicle 4 mass=nan is not a mass from 0.1 to 2000 t.\rAnd 2 more."},
         {"the bounds themselves",
          {with(&ExpectedRecord::Real, 56, 2000), with(&ExpectedRecord::Real, 56, 0.1),
           with(&ExpectedRecord::Real, 48, 500), with(&ExpectedRecord::Real, 48, 0.5), withInt(84, 200)},
