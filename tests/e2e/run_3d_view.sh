@@ -9,6 +9,7 @@ probe="$1"
 program="$2"
 make_demo_data="$3"
 workdir="$4"
+. "$(dirname "$0")/kestrovane_session.sh"
 
 model="RE-RUZ125"
 ready="$model: Ready"
@@ -31,27 +32,7 @@ if grep -q '^found' "$workdir/generator-windows.log"; then
   exit 1
 fi
 
-# Message boxes are windows here, as a user sees them.
-unset DROVIK_HEADLESS_BOXES
-cd "$workdir/root"
-"$program" >"$workdir/kestrovane.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- last lines of $workdir/kestrovane.log:"
-  tail -n 20 "$workdir/kestrovane.log"
-  exit 1
-}
-
-# Waits for one of the captions and prints the one shown.
-shown() {
-  local found
-  found=$("$probe" wait "$@") || return 1
-  found=${found#found \"}
-  echo "${found%\" (*}"
-}
+start_kestrovane "$program" "$workdir/root" "$workdir/kestrovane.log"
 
 layout() {
   tr -d '\r' <"$workdir/root/traction/$model/$model.ini" | sed -n "s/^$1=//p"
@@ -97,12 +78,5 @@ lever_y=$((lever_top + menubar))
 "$probe" watch 90 "$running" "${panel[@]}" "$workdir/panel-before.ppm" "$workdir/panel" ||
   fail "the 3D panel did not show a moving line (grabs in $workdir/panel-*.ppm)"
 
-"$probe" close 10 "$running" >/dev/null || fail "cannot close the cab window"
-for _ in $(seq 1 300); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "kestrovane did not close"
-wait "$app" || fail "kestrovane exited with status $?"
-trap - EXIT
+close_kestrovane "$running"
 echo "the 3D panel shows the line and changes while the train runs"

@@ -8,6 +8,7 @@ probe="$1"
 program="$2"
 make_demo_data="$3"
 workdir="$4"
+. "$(dirname "$0")/kestrovane_session.sh"
 
 model="RE-RUZ125"
 error="$model: ERROR!"
@@ -23,27 +24,7 @@ sed -i 's/^control1=.*\r$/control1=NOSUCH.item, 99999:-99999\r/' "$ini"
 grep -q '^control1=NOSUCH.item, 99999:-99999' "$ini" || { echo "cannot damage $ini"; exit 1; }
 cp "$ini" "$workdir/damaged.ini"
 
-# Message boxes are windows here, as a user sees them.
-unset DROVIK_HEADLESS_BOXES
-cd "$workdir/root"
-"$program" >"$workdir/kestrovane.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- last lines of $workdir/kestrovane.log:"
-  tail -n 20 "$workdir/kestrovane.log"
-  exit 1
-}
-
-# Waits for one of the captions and prints the one shown.
-shown() {
-  local found
-  found=$("$probe" wait "$@") || return 1
-  found=${found#found \"}
-  echo "${found%\" (*}"
-}
+start_kestrovane "$program" "$workdir/root" "$workdir/kestrovane.log"
 
 "$probe" keys 60 "Kestrovane: Select Situation" Down Return >/dev/null ||
   fail "the first screen did not come up"
@@ -67,13 +48,6 @@ if "$probe" wait 2 "$running" >/dev/null 2>&1; then
   fail "the simulation runs"
 fi
 
-"$probe" close 10 "$error" >/dev/null || fail "cannot close the cab window"
-for _ in $(seq 1 300); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "kestrovane did not close"
-wait "$app" || fail "kestrovane exited with status $?"
-trap - EXIT
+close_kestrovane "$error"
 cmp -s "$ini" "$workdir/damaged.ini" || fail "the damaged INI file was written"
 echo "the damaged traction file was named once and \"Start Sim\" refused the run"

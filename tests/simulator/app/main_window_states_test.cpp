@@ -21,6 +21,7 @@
 #include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
+#include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -61,18 +62,7 @@ protected:
         plat_clock_override(nullptr, nullptr);
         ResetSimState();
     }
-    // One unit of the default model.
-    static void GiveTrain()
-    {
-        std::lock_guard guard(SimLock);
-        ClearConsist(Consist);
-        TVehicleRec unit;
-        unit.isTraction = 1;
-        unit.mass = 148;
-        unit.length = 32;
-        unit.numAxles = 6;
-        AddVehicle(Consist, 0, unit);
-    }
+    static void GiveTrain() { GiveOneUnitTrain(148, 32); }
     QString savedDir;
     fs::path root;
     TRecordingEngine3D engine;

@@ -25,6 +25,7 @@
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
 #include "../../common/widget_pixels.h"
+#include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -65,18 +66,7 @@ protected:
     QString savedDir;
     TRecordingEngine3D engine;
 
-    // A small train, so "Start Sim" has something to drive: one unit of the default model.
-    static void GiveTrain(double tonnage = 420, double length = 60)
-    {
-        std::lock_guard guard(SimLock);
-        ClearConsist(Consist);
-        TVehicleRec unit;
-        unit.isTraction = 1;
-        unit.mass = tonnage;
-        unit.length = length;
-        unit.numAxles = 6;
-        AddVehicle(Consist, 0, unit);
-    }
+    static void GiveTrain(double tonnage = 420) { GiveOneUnitTrain(tonnage, 60); }
 };
 
 QStringList ActionTexts(const QMenu* menu)

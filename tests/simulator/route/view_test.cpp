@@ -16,6 +16,7 @@
 
 #include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
+#include "../shared/one_unit_train.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
@@ -48,14 +49,7 @@ protected:
         ASSERT_TRUE(WriteDemoWorld(root.string()));
         WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
-        std::lock_guard guard(SimLock);
-        ClearConsist(Consist);
-        TVehicleRec unit;
-        unit.isTraction = 1;
-        unit.mass = 420;
-        unit.length = 60;
-        unit.numAxles = 6;
-        AddVehicle(Consist, 0, unit);
+        GiveOneUnitTrain(420, 60);
     }
     void TearDown() override
     {
