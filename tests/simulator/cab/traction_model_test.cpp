@@ -485,8 +485,9 @@ TEST_F(TractionModelTest, EveryFaultOfTheTractionFileIsNamedInOneBox)
         LoadTractionModel("TESTLOCO");
         EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
         EXPECT_EQ(window->windowTitle().toStdString(), c.ready ? "TESTLOCO: Ready" : "TESTLOCO: ERROR!");
-        if (c.runSound)
+        if (c.runSound) {
             EXPECT_EQ(SoundRunFile, c.runSound);
+        }
         EXPECT_EQ(ReadAll(IniPath("TESTLOCO")), text);
     }
 }
