@@ -492,6 +492,22 @@ TEST_F(TractionModelTest, EveryFaultOfTheTractionFileIsNamedInOneBox)
     }
 }
 
+// An item loaded on its own, as the cab item browser inserts one, names the traction file when
+// its key does not place it on the cab.
+TEST_F(TractionModelTest, AnItemLoadedOnItsOwnNamesItsFileWhenOffTheCab)
+{
+    WriteStandardModel();
+    LoadTractionModel("TESTLOCO");
+    ASSERT_TRUE(WriteCabLayoutKey(IniPath("TESTLOCO"), "gauge3", "TESTLOCO.speed, 600:10"));
+    plat_message_box_clear_records();
+    EXPECT_FALSE(LoadCabItem("gauge", 3));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The traction file " + SimState.paths.root +
+                                                   "/traction/TESTLOCO/TESTLOCO.ini is damaged: [cab layout] "
+                                                   "gauge3=TESTLOCO.speed, 600:10 does not place it on the cab (top "
+                                                   "from 0 to 523 pixels, left from 0 to 792 pixels)."});
+    EXPECT_EQ(CabItems.gaugeCount, 2);
+}
+
 // The INI file is read with or without the picture; a cab without a lever is an error and its
 // file says why.
 TEST_F(TractionModelTest, MissingPictureOrLeversIsAnError)
