@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_input_file("cab items/FUZZ.item.cit", data, size);
     const TIniFile ini((fuzz_folder() / "cab.ini").string());
+    std::string fault;
     for (const char* type : {"control", "gauge", "swpush", "swtogg", "light"})
-        LoadCabItem(ini, type, 1);
+        LoadCabItem(ini, type, 1, &fault);
     paint(CabItems.levers[0]);
     paint(CabItems.gauges[0]);
     paint(CabItems.pushSwitches[0]);

@@ -1,7 +1,9 @@
-// libFuzzer target: a traction model's INI keys: the cab layout and the physics keys the loco
-// physics dialog shows; what the dialog writes back must read back the same.
+// libFuzzer target: a traction model's INI keys: the cab layout, the checks of the physics values
+// and the physics keys the loco physics dialog shows; what the dialog writes back must read back
+// the same.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/ini_file.h"
 #include "cab/traction_model.h"
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = fuzz_input_file("traction.ini", data, size);
     TIniFile ini(path);
     TTractionSettings settings;
-    ReadTractionSettings(ini, &settings);
+    std::vector<std::string> faults = LocoPhysicsFaults(ini);
+    ReadTractionSettings(ini, &settings, &faults);
     const TPhysicsKeys keys = ReadPhysicsKeys(ini);
     if (!WritePhysicsKeys(ini, keys))
         return 0;

@@ -31,11 +31,13 @@
 #include "app/sim_state.h"
 #include "app/sim_tick.h"
 #include "app/sound_fx.h"
+#include "cab/cab_items.h"
 #include "cab/traction_model.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "train/physics.h"
+#include "train/train_file.h"
 #include "train/vehicle.h"
 #include "train/yard_form.h"
 
@@ -53,9 +55,39 @@ QString InfoBoxShownText(const std::string& text)
     return shown;
 }
 
+constexpr const char* kChooseTrainText =
+    "Choose a situation or make up a train with \"Train Consist . . .\" first.";
+
 void ShowError(const std::string& text)
 {
     plat_message_box("Kestrovane", text.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);
+}
+
+// Why the train cannot be driven, "" when it can. Physics and brake divide by the train's mass
+// and length: a train without either never starts; its file is named when it did not load.
+// A train made up in the yard is held to what a real vehicle can have, as its file would be.
+std::string TrainRefusalText()
+{
+    TConsist train;
+    std::string path;
+    {
+        std::lock_guard guard(SimLock);
+        train = Consist;
+        path = SimState.paths.train;
+    }
+    std::string error;
+    if (!(train.tonnage > 0.0) || !(train.length > 0.0)) {
+        TConsist file;
+        if (!path.empty() && plat_file_exists(path) && !LoadTrain(path, file, &error))
+            return error + "\r" + kChooseTrainText;
+        return std::string("The train has no vehicles to drive (its mass or length is 0).\r") +
+               kChooseTrainText;
+    }
+    std::vector<std::string> faults;
+    for (int i = 0; i < train.count; ++i)
+        for (std::string& fault : VehicleFaults(train.recs[size_t(i)], i))
+            faults.push_back(std::move(fault));
+    return faults.empty() ? "" : DamagedTrainText(path, faults) + "\r" + kChooseTrainText;
 }
 
 // "Move to new track location": OK jumps to the segment typed; one it cannot jump to keeps the
@@ -115,6 +147,8 @@ TVaruRor::TVaruRor(QWidget* parent) : QMainWindow(parent)
     ThreeDPanel->setObjectName("ThreeDPanel");
     ThreeDPanel->setGeometry(0, 0, 579, 218);
     ThreeDPanel->setAlignment(Qt::AlignCenter);
+    // A small window still shows the whole of a long text.
+    ThreeDPanel->setWordWrap(true);
     ThreeDPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     ThreeDPanel->setAutoFillBackground(true);
     ThreeDPanel->setStyleSheet("background-color: #c0c0c0; color: black;");
@@ -153,6 +187,8 @@ TVaruRor::~TVaruRor()
 {
     // No tick may post to this window once it starts going.
     HiResTimer1.SetEnabled(false);
+    // The cab items are its children: none may be left behind in the cab's arrays.
+    FreeCabItems();
     if (VaruRor == this)
         VaruRor = nullptr;
 }
@@ -231,19 +267,25 @@ void TVaruRor::SetStatusCaption(const char* suffix)
 void TVaruRor::StartStopSim()
 {
     bool editor;
-    bool emptyTrain;
     {
         std::lock_guard guard(SimLock);
         editor = SimState.editorMode;
-        emptyTrain = !(Consist.tonnage > 0.0) || !(Consist.length > 0.0);
     }
-    // Physics and brake divide by the train's mass and length: an empty train never starts.
-    if (!HiResTimer1.Enabled() && emptyTrain) {
-        ShowError(kEmptyConsistText);
-        return;
+    if (!HiResTimer1.Enabled()) {
+        if (const std::string why = TrainRefusalText(); !why.empty()) {
+            ShowError(why);
+            return;
+        }
     }
     if (editor)
         SetupDriveMode();
+    // A cab without a lever cannot be driven; drive mode has just loaded it.
+    if (!HiResTimer1.Enabled()) {
+        if (const std::string why = CabRefusalText(); !why.empty()) {
+            ShowError(why);
+            return;
+        }
+    }
     CabLayout1->setEnabled(false);
 
     if (HiResTimer1.Enabled()) {
@@ -271,6 +313,7 @@ void TVaruRor::StartStopSim()
             if (!SimState.paths.root.empty())
                 QDir::setCurrent(QFile::decodeName(SimState.paths.root.c_str()));
             LoadWorld3D(ThreeDPanel);
+            ShowUnloadedWorldBitmaps();
             placed = LoadRouteSurvey() && PlaceTrainAndScenery(SimState.startSegment);
         }
         sound = SimState.soundOn;

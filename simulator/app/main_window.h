@@ -93,10 +93,5 @@ private:
     bool secondWorkBusy_ = false;
 };
 
-// "Start Sim" with a train of no mass or no length: nothing starts.
-inline constexpr const char* kEmptyConsistText =
-    "The train has no vehicles to drive (its mass or length is 0).\r"
-    "Choose a situation or make up a train with \"Train Consist . . .\" first.";
-
 // The main window while it exists, for the units that work on it (caption, cab items).
 extern TVaruRor* VaruRor;

@@ -29,6 +29,7 @@ void EditSelectedCabItem(); // "Cab Items" / "Edit . . ."
 // 3D view, route and track following.
 // Called under SimLock with messages held: the warnings show once the lock is released.
 void LoadWorld3D(QWidget* panel);  // on failure the 3D view and card flags go off
+void ShowUnloadedWorldBitmaps();   // after a load: names the bitmap files the world could not load
 bool LoadRouteSurvey();            // false after its message: the start stops
 bool PlaceTrainAndScenery(int start);  // false after its message for a start off the loop
 void JumpToSegment(int n);

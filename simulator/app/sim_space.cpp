@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/data_faults.h"
 #include "app/qt_message_box.h"
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
@@ -153,10 +154,7 @@ bool NameFitsFile(const char* what, const std::string& name, const std::string& 
 std::string DamagedLinesText(const std::string& file, const std::vector<int>& lines,
                              const std::string& fault)
 {
-    std::string text = file + " is damaged: line " + std::to_string(lines.front());
-    if (lines.size() > 1)
-        text += " (and " + std::to_string(lines.size() - 1) + " more)";
-    return text + " " + fault + ".";
+    return DamagedFileText(file, {LinesFault(lines, fault)});
 }
 
 std::string FileNamePart(const std::string& path)

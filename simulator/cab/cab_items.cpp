@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "app/ini_file.h"
-#include "app/integer_text.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
@@ -28,6 +27,8 @@
 
 TCabItems CabItems;
 int TractionType = ttELE;
+const TBound kCabTop{"a top", 0, kCabHeight - 1, "pixels"};
+const TBound kCabLeft{"a left", 0, kCabWidth - 1, "pixels"};
 TSimSlot Horn;
 
 namespace {
@@ -204,7 +205,8 @@ QWidget* CabParent()
     return VaruRor ? VaruRor->cab_bkgd : nullptr;
 }
 
-bool ParseCabItemValue(const std::string& full, TCabItemValue* out)
+bool ParseCabItemValue(const std::string& key, const std::string& full, TCabItemValue* out,
+                       std::string* fault)
 {
     const std::string value = full.substr(0, kMaxValueLength);
     TCabItemValue v;
@@ -221,12 +223,10 @@ bool ParseCabItemValue(const std::string& full, TCabItemValue* out)
         if (colon != std::string::npos)
             left = value.substr(colon + 1);
     }
-    std::string error;
-    for (auto [text, field] : {std::pair{&top, &v.top}, std::pair{&left, &v.left}}) {
-        if (!IntegerText(*text, -32768, 32767, field, &error)) {
-            ShowMessage(error);
-            return false;
-        }
+    if (!WholeWithin(top, kCabTop, &v.top) || !WholeWithin(left, kCabLeft, &v.left)) {
+        *fault = "[cab layout] " + key + "=" + full + " does not place it on the cab (top " +
+                 BoundRange(kCabTop) + ", left " + BoundRange(kCabLeft) + ")";
+        return false;
     }
     *out = std::move(v);
     return true;
@@ -427,7 +427,7 @@ bool CabItemNumberAllowed(const std::string& key, int n)
     return false;
 }
 
-bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, bool* abandoned)
+bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, std::string* fault)
 {
     const std::string key = typeWord + std::to_string(n);
     const std::string value = ini.ReadString("cab layout", key, "NULL.NULL, 0:0");
@@ -436,11 +436,8 @@ bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, bool* 
     if (!CabItemNumberAllowed(key, n))
         return false;
     TCabItemValue place;
-    if (!ParseCabItemValue(value, &place)) {
-        if (abandoned)
-            *abandoned = true;
+    if (!ParseCabItemValue(key, value, &place, fault))
         return false;
-    }
     const std::string path = SimRoot() + "\\cab items\\" + place.stem + ".cit";
     if (!plat_file_exists(path)) {
         ShowMessage(std::string(kCitNotFound) + "\r\" " + ShownPath(path) + " \"");

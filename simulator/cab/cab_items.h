@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include "app/data_faults.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
 #include "app/sim_slot.h"
@@ -53,6 +54,10 @@ inline constexpr const char* kImageListNotFound = "Cannot open imagelist file: "
 // The widget the items are placed on (the main window's cab picture); null without a window.
 QWidget* CabParent();
 
+// Where an item or the 3D window may stand: on the cab, the main window's client area.
+extern const TBound kCabTop;
+extern const TBound kCabLeft;
+
 // A cab layout value "model.function, top:left" taken apart.
 struct TCabItemValue {
     std::string stem;      // before the first ","
@@ -60,8 +65,10 @@ struct TCabItemValue {
     int top = 0;
     int left = 0;
 };
-// False, with a message naming the bad number, when top or left is not an integer.
-bool ParseCabItemValue(const std::string& value, TCabItemValue* out);
+// False, with the fault naming the key and the value, when top or left is not a whole number
+// on the cab.
+bool ParseCabItemValue(const std::string& key, const std::string& value, TCabItemValue* out,
+                       std::string* fault);
 
 // Stores itemName in the slot of every variable that functionName binds; true when one matched.
 bool BindSimVariable(const std::string& functionName, const std::string& itemName);
@@ -104,9 +111,8 @@ T* ReadItemControl(const CitFile& file, const std::string& path, Read read, QWid
 
 // Loads item n of a type from the traction INI file's `cab layout` key; false when the key is
 // absent, its file is missing or unreadable, or n lies beyond kMaxCabItems (with a message).
-// A top or left that is not an integer also sets *abandoned: the layout load stops there.
-bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n,
-                 bool* abandoned = nullptr);
+// A top or left off the cab also sets *fault (no message): the layout load stops there.
+bool LoadCabItem(const TIniFile& ini, const std::string& typeWord, int n, std::string* fault);
 // Frame k (from 1) of a lever image list: root "\cab items\images\" imageName k ".bmp"; a
 // null image when that file cannot be read.
 QImage LeverFrame(const std::string& imageName, int64_t k);

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/data_faults.h"
 #include "app/info_box.h"
 #include "app/ini_file.h"
-#include "app/integer_text.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
@@ -48,14 +48,37 @@ std::string CabItemList()
     return SimRoot() + "\\cab items\\filenames.txt";
 }
 
-bool ReadInt(const TIniFile& ini, const char* key, const char* def, int* out)
+// The 3D window's size on the cab.
+const TBound kWindowHeight{"a height", 1, kCabHeight, "pixels"};
+const TBound kWindowWidth{"a width", 1, kCabWidth, "pixels"};
+
+// The [loco physics] keys with what a real vehicle can have: the rail yard copies them into
+// the vehicles of a train.
+struct TPhysicsBound {
+    const char* key;
+    const TBound& bound;
+    bool whole;
+};
+const TPhysicsBound kPhysicsBounds[] = {
+    {"mass", kVehicleMass, false},         {"length", kVehicleLength, false},
+    {"maxTraction", kTractiveEffort, true}, {"maxIndBrk", kBrakeForce, true},
+    {"power_hp", kPower, true},             {"maxBrake", kBrakeForce, true},
+    {"numAxles", kAxles, true}};
+
+// A `cab layout` whole number within bound; false with its fault added otherwise.
+bool ReadLayoutNumber(const TIniFile& ini, const char* key, const char* def, const TBound& bound,
+                      int* out, std::vector<std::string>* faults)
 {
-    std::string error;
-    if (!IntegerText(ini.ReadString("cab layout", key, def), -32768, 32767, out, &error)) {
-        ShowMessage(error);
-        return false;
-    }
-    return true;
+    const std::string text = ini.ReadString("cab layout", key, def);
+    if (WholeWithin(text, bound, out))
+        return true;
+    faults->push_back(OutsideBound(std::string("[cab layout] ") + key, text, bound));
+    return false;
+}
+
+std::string TractionFileText(const std::string& iniPath, const std::vector<std::string>& faults)
+{
+    return DamagedFileText("The traction file " + ShownPath(iniPath), faults);
 }
 
 QTime SimTime()
@@ -108,18 +131,41 @@ void RefreshInfoBox()
     VaruRor->ShowInfoBox(text);
 }
 
-bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out)
+bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out,
+                          std::vector<std::string>* faults)
 {
     TTractionSettings s;
-    if (!ReadInt(ini, "3d_top", "10", &s.top) || !ReadInt(ini, "3d_left", "10", &s.left) ||
-        !ReadInt(ini, "3d_height", "100", &s.height) || !ReadInt(ini, "3d_width", "200", &s.width))
+    if (!ReadLayoutNumber(ini, "3d_top", "10", kCabTop, &s.top, faults) ||
+        !ReadLayoutNumber(ini, "3d_left", "10", kCabLeft, &s.left, faults) ||
+        !ReadLayoutNumber(ini, "3d_height", "100", kWindowHeight, &s.height, faults) ||
+        !ReadLayoutNumber(ini, "3d_width", "200", kWindowWidth, &s.width, faults))
         return false;
     s.clock = ini.ReadString("cab layout", "clock", "NULL");
     s.brakeType = ini.ReadString("loco physics", "brake_type", "auto");
     s.tractionType = ini.ReadString("general", "traction_type", "ELE");
     s.runSound = ini.ReadString("sound", "run1", kDefaultRunSound);
+    if (s.runSound.empty()) {
+        faults->push_back(std::string("[sound] run1= names no sound file; ") + kDefaultRunSound +
+                          " is used");
+        s.runSound = kDefaultRunSound;
+    }
     *out = std::move(s);
     return true;
+}
+
+std::vector<std::string> LocoPhysicsFaults(const TIniFile& ini)
+{
+    std::vector<std::string> faults;
+    for (const TPhysicsBound& p : kPhysicsBounds) {
+        if (!ini.ValueExists("loco physics", p.key))
+            continue;
+        const std::string text = ini.ReadString("loco physics", p.key, "");
+        int whole = 0;
+        double real = 0.0;
+        if (p.whole ? !WholeWithin(text, p.bound, &whole) : !RealWithin(text, p.bound, &real))
+            faults.push_back(OutsideBound(std::string("[loco physics] ") + p.key, text, p.bound));
+    }
+    return faults;
 }
 
 TPhysicsKeys ReadPhysicsKeys(const TIniFile& ini)
@@ -172,11 +218,10 @@ std::string SelectTractionFile()
     return file.isEmpty() ? std::string() : ModelNameOfFile(file.toLocal8Bit().toStdString());
 }
 
-bool ReadTractionIni(const std::string& iniPath)
+bool ReadTractionIni(const TIniFile& ini, std::vector<std::string>* faults)
 {
-    const TIniFile ini(iniPath);
     TTractionSettings s;
-    if (!ReadTractionSettings(ini, &s))
+    if (!ReadTractionSettings(ini, &s, faults))
         return false;
     if (VaruRor)
         VaruRor->PlaceThreeDPanel(s.left, s.top, s.width, s.height);
@@ -247,34 +292,46 @@ bool LoadCabItem(const std::string& typeWord, int n)
         std::lock_guard guard(SimLock);
         base = SimState.paths.traction;
     }
-    return LoadCabItem(TIniFile(base + ".ini"), typeWord, n);
+    std::string fault;
+    const bool loaded = LoadCabItem(TIniFile(base + ".ini"), typeWord, n, &fault);
+    if (!fault.empty())
+        ShowMessage(TractionFileText(base + ".ini", {fault}));
+    return loaded;
 }
 
-void LoadCabLayout(const std::string& iniPath)
+void LoadCabLayout(const TIniFile& ini, std::vector<std::string>* faults)
 {
-    if (!plat_file_exists(iniPath))
+    if (!plat_file_exists(ini.FileName()))
         return;
+    if (!ini.SectionExists("cab layout"))
+        faults->push_back("it has no [cab layout] section, so the cab has no lever");
+    else if (!ini.ValueExists("cab layout", "control1"))
+        faults->push_back("[cab layout] control1 is missing, so the cab has no lever");
     CabItems.leverCount = CabItems.gaugeCount = CabItems.pushCount = CabItems.toggleCount =
         CabItems.lightCount = 0;
-    const TIniFile ini(iniPath);
-    bool abandoned = false;
+    std::string fault;
     for (const char* type : {"control", "gauge", "swpush", "swtogg", "light"}) {
-        for (int n = 1; LoadCabItem(ini, type, n, &abandoned); ++n) {
+        for (int n = 1; LoadCabItem(ini, type, n, &fault); ++n) {
         }
-        if (abandoned)
+        if (!fault.empty()) {
+            faults->push_back(fault);
             return;
+        }
     }
-    LoadCabClock(ini);
+    LoadCabClock(ini, faults);
 }
 
-void LoadCabClock(const TIniFile& ini)
+void LoadCabClock(const TIniFile& ini, std::vector<std::string>* faults)
 {
     const std::string value = ini.ReadString("cab layout", "clock", "NULL");
     if (value == "NULL")
         return;
     TCabItemValue place;
-    if (!ParseCabItemValue(value, &place))
+    std::string fault;
+    if (!ParseCabItemValue("clock", value, &place, &fault)) {
+        faults->push_back(fault);
         return;
+    }
     if (place.stem != "digital") {
         if (!AnalogClock)
             AnalogClock = new TClock(CabParent());
@@ -332,7 +389,6 @@ void LoadTractionModel(const std::string& requested)
     LoadedInto = CabParent();
 
     bool picture = false;
-    bool iniRead = true;
     if (plat_file_exists(base + "-cab.jpg")) {
         std::string error;
         const QImage image = LoadJpegFile(base + "-cab.jpg", &error);
@@ -344,20 +400,49 @@ void LoadTractionModel(const std::string& requested)
                 VaruRor->cab_bkgd->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 VaruRor->cab_bkgd->setPixmap(QPixmap::fromImage(image));
             }
-            // A bad number abandons the load: no items, so the model shows as in error.
-            iniRead = ReadTractionIni(base + ".ini");
-            if (iniRead) {
-                SetCaption(model + ": Ready");
-                SetPanelText("Select 'Start Sim' from the File menu");
-            }
         }
     }
-    if (iniRead)
-        LoadCabLayout(base + ".ini");
+    // The INI file is read whatever became of the picture: the 3D window, the brake and the
+    // run sound do not depend on it.
+    const std::string iniPath = base + ".ini";
+    const TIniFile ini(iniPath);
+    std::vector<std::string> faults;
+    if (const std::vector<int> damaged = ini.DamagedLines(); !damaged.empty())
+        faults.push_back(LinesFault(damaged, "is no \"key=value\" line; such lines are left out"));
+    // A bad number in the 3D window's place abandons the load: no items, so the model shows as
+    // in error.
+    if (ReadTractionIni(ini, &faults)) {
+        if (picture) {
+            SetCaption(model + ": Ready");
+            SetPanelText("Select 'Start Sim' from the File menu");
+        }
+        LoadCabLayout(ini, &faults);
+    }
+    for (std::string& fault : LocoPhysicsFaults(ini))
+        faults.push_back(std::move(fault));
+    if (!faults.empty())
+        ShowMessage(TractionFileText(iniPath, faults));
     if (!picture || CabItems.leverCount == 0) {
         SetCaption(model + ": ERROR!");
         SetPanelText("Error: check '" + model + "' in the traction folder");
     }
+}
+
+std::string CabRefusalText()
+{
+    if (CabItems.leverCount > 0)
+        return "";
+    std::string model;
+    std::string iniPath;
+    {
+        std::lock_guard guard(SimLock);
+        model = SimState.tractionModel;
+        iniPath = SimState.paths.traction + ".ini";
+    }
+    return "The traction model \"" + model + "\" cannot be driven: its traction file " +
+           ShownPath(iniPath) +
+           (plat_file_exists(iniPath) ? " gives its cab no lever that loads." : " was not found.") +
+           "\rChoose a situation or make up a train with another traction model.";
 }
 
 const std::string& LoadedTractionModel()

@@ -1,6 +1,7 @@
 // Traction models: the traction INI file, the cab picture and layout, drive mode.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/sim_hooks.h"
 
@@ -26,8 +27,12 @@ struct TTractionSettings {
     std::string tractionType = "ELE";
     std::string runSound = kDefaultRunSound;
 };
-// False, with the conversion error shown, when a 3D window field is not an integer.
-bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out);
+// False, with its fault added, when a 3D window field is not a whole number that keeps the
+// window on the cab. An empty run sound adds its fault and keeps the default.
+bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out,
+                          std::vector<std::string>* faults);
+// The [loco physics] values no real vehicle has (keys that are absent are not looked at).
+std::vector<std::string> LocoPhysicsFaults(const TIniFile& ini);
 
 // The keys the loco physics dialog edits, with the defaults it shows for a missing key.
 struct TPhysicsKeys {
@@ -52,7 +57,8 @@ std::string TractionModelBase(const std::string& model);
 std::string ModelNameOfFile(const std::string& path);
 
 std::string SelectTractionFile();
-bool ReadTractionIni(const std::string& iniPath);
+// Applies ReadTractionSettings to the 3D panel, brake, traction type and run sound.
+bool ReadTractionIni(const TIniFile& ini, std::vector<std::string>* faults);
 bool WriteCabLayoutKey(const std::string& iniPath, const std::string& key,
                        const std::string& value);
 void SaveItemPosition(const std::string& key, int left, int top);
@@ -60,10 +66,18 @@ void SaveItemPosition(const std::string& key, int left, int top);
 void WriteItemBitmapName(const std::string& itemName, const std::string& imageName);
 // The item's image name ("default" when the list has none); a damaged list is said in a box.
 std::string ReadItemBitmapName(const std::string& itemName);
+// Loads item n of the current model; a key that does not place it on the cab is shown.
 bool LoadCabItem(const std::string& typeWord, int n);
-void LoadCabLayout(const std::string& iniPath);
-void LoadCabClock(const TIniFile& ini);
+// The items and the clock of an existing INI file; a missing section or lever, or the value
+// that stopped the load, adds its fault.
+void LoadCabLayout(const TIniFile& ini, std::vector<std::string>* faults);
+void LoadCabClock(const TIniFile& ini, std::vector<std::string>* faults);
+// Unloads the cab and loads model's: picture, INI file, items. Every fault of the INI file is
+// shown in one box that names it; the file is only read.
 void LoadTractionModel(const std::string& model);
+// Why the loaded cab cannot be driven (no lever loaded), naming its traction file; "" when it
+// can.
+std::string CabRefusalText();
 void SetInitialLevers();
 // The name of the model whose cab is shown ("" before the first load).
 const std::string& LoadedTractionModel();

@@ -1,7 +1,20 @@
 // The engine the 3D view calls: libdrovik's interface, or a stand-in a test puts in its place.
 #include "route/engine3d.h"
 
+#include <strings.h>
+
 namespace {
+
+// Adds name unless it names no bitmap or is there already, in any letter case.
+void AddName(std::vector<std::string>& names, const char* name)
+{
+    if (!name || !*name || strcasecmp(name, "NO_BITMAP") == 0)
+        return;
+    for (const std::string& known : names)
+        if (strcasecmp(known.c_str(), name) == 0)
+            return;
+    names.emplace_back(name);
+}
 
 class TDrovikEngine3D : public TEngine3D {
 public:
@@ -34,6 +47,20 @@ public:
     void Use3DCard(int on) override { Drovik_3D_card_use(on); }
     void SetPictureQuality(int pixels) override { Drovik_engine_set_picture_quality(pixels); }
     int Render(plat_window* window, DROVIK_HANDLE camera) override { return Drovik_engine_render(window, camera); }
+    std::vector<std::string> UnloadedBitmapNames() override
+    {
+        std::vector<std::string> names;
+        // A polygon of a texture animation takes its bitmap from the animation.
+        for (DROVIK_HANDLE p = Drovik_polygon_get_first_polygon(); p; p = Drovik_polygon_get_next(p)) {
+            if (!Drovik_polygon_get_bitmap_handle(p) && !Drovik_polygon_get_animation(p))
+                AddName(names, Drovik_polygon_get_bitmap_name(p));
+        }
+        for (DROVIK_HANDLE sky = Drovik_background_get_first_background(); sky; sky = Drovik_background_get_next(sky)) {
+            if (!Drovik_background_get_bitmap(sky))
+                AddName(names, Drovik_background_get_bitmap_name(sky));
+        }
+        return names;
+    }
     void Close() override { Drovik_engine_close(); }
     DROVIK_HANDLE GetObjectUsingName(const std::string& name) override
     {

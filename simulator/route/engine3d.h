@@ -1,6 +1,7 @@
 // The engine calls of the 3D view, behind one interface so tests can record them.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "drovik.h"
 
@@ -30,6 +31,9 @@ public:
     virtual void Use3DCard(int on) = 0;
     virtual void SetPictureQuality(int pixels) = 0;
     virtual int Render(plat_window* window, DROVIK_HANDLE camera) = 0;
+    // The bitmap names that the loaded world's polygons and skies give but whose bitmaps did
+    // not load, each once, in the world's order.
+    virtual std::vector<std::string> UnloadedBitmapNames() = 0;
     virtual void Close() = 0;
 
     // Objects.

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "app/qt_message_box.h"
+#include "app/sim_hooks.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "platform/numbers.h"
@@ -114,6 +117,28 @@ void BuildSegment(const TPoint3& start, const TPoint3& end, int i, float* routeK
     s.spots[4] = {start, 0.0f};
 }
 
+// What is wrong with the file of a bitmap the world could not load: the name itself when it
+// has a bitmap extension, else the first of name.jbm, .bmp and .jpg that is there.
+std::string BitmapFileFault(const std::string& folder, const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    const bool named = strcasecmp(extension.c_str(), "jbm") == 0 || strcasecmp(extension.c_str(), "bmp") == 0 ||
+                       strcasecmp(extension.c_str(), "jpg") == 0;
+    const std::vector<std::string> files =
+        named ? std::vector<std::string>{name} : std::vector<std::string>{name + ".jbm", name + ".bmp", name + ".jpg"};
+    for (const std::string& file : files) {
+        const std::string found = plat_path_resolve(folder + file);
+        std::error_code ec;
+        if (found.empty() || !std::filesystem::is_regular_file(found, ec))
+            continue;
+        return DamagedFileText(ShownPath(found), {std::filesystem::file_size(found, ec) == 0
+                                                      ? "it is empty"
+                                                      : "it is no picture the engine can read"});
+    }
+    return ShownPath(folder + name) + (named ? "" : " (.jbm, .bmp or .jpg)") + " was not found.";
+}
+
 void PlaceSlot(int segment, int slot, bool lookUp)
 {
     const TTrackSegment& s = state.segments[static_cast<size_t>(segment)];
@@ -156,7 +181,7 @@ bool LoadLandmarks(const std::string& root, std::string* error, std::vector<std:
     for (size_t n = 0; n < lines.size(); ++n) {
         TLandmarkRec rec;
         std::string rest;
-        if (!LeadingNumber(lines[n], &rec.offset, &rest)) {
+        if (!LeadingNumber(lines[n], &rec.offset, &rest) || !WithinBound(rec.offset, kLandmarkOffset)) {
             damaged.push_back(static_cast<int>(n) + 1);
             rec.offset = 8.0;
             const size_t blank = lines[n].find(' ');
@@ -170,7 +195,8 @@ bool LoadLandmarks(const std::string& root, std::string* error, std::vector<std:
     DebugLine("-------------------------------------------------\n");
     if (warnings && !damaged.empty())
         warnings->push_back(DamagedLinesText("The landmarks file " + ShownPath(path), damaged,
-                                             "has no offset in metres before the object's name; 8 m is used"));
+                                             "has no offset " + BoundRange(kLandmarkOffset) +
+                                                 " before the object's name; 8 m is used"));
     return true;
 }
 
@@ -222,21 +248,27 @@ bool LoadRouteSurvey(const std::string& root, std::string* error, std::vector<st
         return false;
     }
     std::vector<TPoint3> points;
+    std::vector<int> notPoints;
     for (size_t n = 0; n < survey.size(); ++n) {
         if (Blank(survey[n]))
             continue;
-        if (points.size() > static_cast<size_t>(kMaxSurveyPoints)) {
+        if (points.size() + notPoints.size() > static_cast<size_t>(kMaxSurveyPoints)) {
             *error = "The route survey " + ShownPath(surveyPath) + " has more than 5002 points.";
             return false;
         }
         TPoint3 p;
         char tail = 0;
-        if (plat_sscanf(survey[n].c_str(), "%lf %lf %lf %c", &p.x, &p.y, &p.z, &tail) != 3 || !std::isfinite(p.x) ||
-            !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            *error = "Line " + std::to_string(n + 1) + " of the route survey " + ShownPath(surveyPath) + " is not a point.";
-            return false;
-        }
-        points.push_back(p);
+        if (plat_sscanf(survey[n].c_str(), "%lf %lf %lf %c", &p.x, &p.y, &p.z, &tail) != 3 ||
+            !WithinBound(p.x, kSurveyAcross) || !WithinBound(p.y, kSurveyAcross) || !WithinBound(p.z, kSurveyHeight))
+            notPoints.push_back(static_cast<int>(n) + 1);
+        else
+            points.push_back(p);
+    }
+    if (!notPoints.empty()) {
+        *error = DamagedLinesText("The route survey " + ShownPath(surveyPath), notPoints,
+                                  "is not a point \"x y z\" with x and y " + BoundRange(kSurveyAcross) +
+                                      " and z " + BoundRange(kSurveyHeight));
+        return false;
     }
     std::vector<std::pair<double, std::string>> profile;
     std::vector<int> damaged;
@@ -246,7 +278,7 @@ bool LoadRouteSurvey(const std::string& root, std::string* error, std::vector<st
         std::string rest;
         if (Blank(line))
             continue;
-        if (!LeadingNumber(line, &km, &rest)) {
+        if (!LeadingNumber(line, &km, &rest) || !WithinBound(km, kProfileKm)) {
             damaged.push_back(static_cast<int>(n) + 1);
             continue;
         }
@@ -255,7 +287,8 @@ bool LoadRouteSurvey(const std::string& root, std::string* error, std::vector<st
     }
     if (warnings && !damaged.empty())
         warnings->push_back(DamagedLinesText("The track profile " + ShownPath(profilePath), damaged,
-                                             "has no kilometre before the landmark's name; such lines are left out"));
+                                             "has no kilometre " + BoundRange(kProfileKm) +
+                                                 " before the landmark's name; such lines are left out"));
     return BuildRoute(std::move(points), profile, ShownPath(surveyPath), error);
 }
 
@@ -491,4 +524,21 @@ void PlaceCamera(DROVIK_HANDLE camera)
     e.SetCameraHeadAngle(camera, state.currentHead);
 }
 
+std::string UnloadedBitmapsText(const std::string& root)
+{
+    std::string text;
+    for (const std::string& name : Engine3D().UnloadedBitmapNames())
+        text += "\r" + BitmapFileFault(root + "\\world\\bitmaps\\", name);
+    return text.empty() ? "" : "The 3D world is drawn without these bitmaps:" + text;
+}
+
 }  // namespace Drovik3D
+
+void ShowUnloadedWorldBitmaps()
+{
+    if (!Drovik3D::Route().worldObjects)
+        return;
+    const std::string text = Drovik3D::UnloadedBitmapsText(SimState.paths.root);
+    if (!text.empty())
+        ShowMessage(text);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_faults.h"
 #include "drovik.h"
 
 namespace Drovik3D {
@@ -14,6 +15,13 @@ inline constexpr int kMaxSurveyPoints = kMaxSegments + 1;
 inline constexpr int kMinSurveyPoints = 8;
 inline constexpr int kMaxLandmarks = 50;
 inline constexpr int kNameLength = 16;
+// Where a route can lie, in world units (50 to the metre): across, within 20000 km of the
+// world's origin (half the earth's circumference); up or down, within 20 km.
+inline constexpr TBound kSurveyAcross{"", -1e9, 1e9, "world units"};
+inline constexpr TBound kSurveyHeight{"", -1e6, 1e6, "world units"};
+// Track profile kilometres from the route's start, and landmark offsets from the line.
+inline constexpr TBound kProfileKm{"", 0, 40000, "km"};
+inline constexpr TBound kLandmarkOffset{"", -10000, 10000, "m"};
 
 struct TPoint3 {
     double x = 0.0;
@@ -79,8 +87,9 @@ struct TRouteState {
 TRouteState& Route();
 
 // Reads root "\routes\landmarks.txt", the survey and the track profile; false with a message
-// naming the file when one is missing, unreadable, too short or too long. Damaged lines of the
-// landmarks file and the profile do not stop the route: each file with such lines adds one
+// naming the file when one is missing, unreadable, too short or too long, or when a survey line
+// is no point within the bounds above. Damaged lines of the landmarks file and the profile
+// (numbers missing or out of bounds) do not stop the route: each file with such lines adds one
 // warning that names it and its first damaged line.
 bool LoadRouteSurvey(const std::string& root, std::string* error,
                      std::vector<std::string>* warnings = nullptr);
@@ -112,5 +121,9 @@ void RecycleScenery();
 // False for a segment off the loop.
 bool JumpToSegment(int n);
 void PlaceCamera(DROVIK_HANDLE camera);
+
+// After a world load: the message that names each bitmap file of root's "\world\bitmaps\"
+// that the world names but could not load, and what is wrong with it; "" when all loaded.
+std::string UnloadedBitmapsText(const std::string& root);
 
 }  // namespace Drovik3D

@@ -9,11 +9,17 @@
 #include <cstring>
 #include <vector>
 
+#include "app/data_faults.h"
 #include "app/sim_space.h"
 
 std::string TrainSavedMessage(const std::string& name)
 {
     return "Train:  \"" + ShownName(name) + "\"  was saved to disk.";
+}
+
+std::string DamagedTrainText(const std::string& path, const std::vector<std::string>& faults)
+{
+    return DamagedFileText("Train file " + ShownPath(path), faults);
 }
 
 bool SaveTrain(const std::string& path, const TConsist& consist, std::string* error)
@@ -55,31 +61,33 @@ bool LoadTrain(const std::string& path, TConsist& consist, std::string* error)
     bool read_error = ferror(f) != 0;
     fclose(f);
 
-    std::string damaged = "Train file " + ShownPath(path) + " is damaged: ";
     if (read_error) {
         *error = "Cannot read train file " + ShownPath(path) + ".";
         return false;
     }
-    if (data.empty()) {
-        *error = damaged + "it holds no vehicles.";
+    const auto refuse = [&](const std::vector<std::string>& faults) {
+        *error = DamagedTrainText(path, faults);
         return false;
-    }
-    if (data.size() > limit) {
-        *error = damaged + "it holds more than 100 vehicles.";
-        return false;
-    }
-    if (data.size() % VehicleRecSize != 0) {
-        *error = damaged + "its size is not a whole number of 120-byte vehicle records.";
-        return false;
-    }
+    };
+    if (data.empty())
+        return refuse({"it holds no vehicles"});
+    if (data.size() > limit)
+        return refuse({"it holds more than 100 vehicles"});
+    if (data.size() % VehicleRecSize != 0)
+        return refuse({"its size is not a whole number of 120-byte vehicle records"});
     int count = int(data.size() / VehicleRecSize);
     std::vector<TVehicleRec> recs(static_cast<size_t>(count));
+    std::vector<std::string> faults;
     for (int i = 0; i < count; ++i) {
         if (!DecodeVehicle(&data[size_t(i) * VehicleRecSize], &recs[size_t(i)])) {
-            *error = damaged + "vehicle " + std::to_string(i) + " has a bad model name.";
-            return false;
+            faults.push_back("vehicle " + std::to_string(i) + " has a bad model name");
+            continue;
         }
+        for (std::string& fault : VehicleFaults(recs[size_t(i)], i))
+            faults.push_back(std::move(fault));
     }
+    if (!faults.empty())
+        return refuse(faults);
     ClearConsist(consist);
     for (int i = 0; i < count; ++i) consist.recs[size_t(i)] = std::move(recs[size_t(i)]);
     consist.count = count;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/numbers.h"
+
 TConsist Consist;
 
 namespace {
@@ -89,6 +91,27 @@ bool DecodeVehicle(const unsigned char* bytes, TVehicleRec* rec)
     r.massPerAxle = get_double(bytes, off_mass_per_axle);
     *rec = std::move(r);
     return true;
+}
+
+std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position)
+{
+    const std::string vehicle = "vehicle " + std::to_string(position) + " ";
+    const auto real = [](double v) { return plat_format("%g", v); };
+    const auto whole = [](int32_t v) { return std::to_string(v); };
+    const std::string checks[] = {
+        rec.mass == 0.0 ? "" : BoundFault(vehicle + "mass", real(rec.mass), rec.mass, kVehicleMass),
+        BoundFault(vehicle + "length", real(rec.length), rec.length, kVehicleLength),
+        BoundFault(vehicle + "xArea", real(rec.xArea), rec.xArea, kCrossSection),
+        BoundFault(vehicle + "maxTraction", whole(rec.maxTraction), rec.maxTraction, kTractiveEffort),
+        BoundFault(vehicle + "power_hp", whole(rec.power), rec.power, kPower),
+        BoundFault(vehicle + "maxBrake", whole(rec.maxBrake), rec.maxBrake, kBrakeForce),
+        rec.numAxles == 0 ? "" : BoundFault(vehicle + "numAxles", whole(rec.numAxles), rec.numAxles, kAxles),
+    };
+    std::vector<std::string> faults;
+    for (const std::string& fault : checks)
+        if (!fault.empty())
+            faults.push_back(fault);
+    return faults;
 }
 
 void ClearConsist(TConsist& consist)

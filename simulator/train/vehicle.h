@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/data_faults.h"
 
 constexpr int VehicleRecSize = 120;
 constexpr int MaxVehicles = 100;
@@ -21,6 +24,21 @@ struct TVehicleRec {
     int32_t numAxles = 0;
     double massPerAxle = 0.0;    // t, computed when the consist is summed
 };
+
+// What a real rail vehicle can be, from a light car to a long multiple unit counted as one
+// vehicle (the traction types include DMU, EMU and HST sets): traction INI files and train files
+// are held to these.
+inline constexpr TBound kVehicleMass{"a mass", 0.1, 2000, "t"};
+inline constexpr TBound kVehicleLength{"a length", 0.5, 500, "m"};
+inline constexpr TBound kCrossSection{"a cross-section area", 0, 200, ""};
+inline constexpr TBound kTractiveEffort{"a tractive effort", 0, 10000, "kN"};
+inline constexpr TBound kPower{"a power", 0, 100000, "hp"};
+inline constexpr TBound kBrakeForce{"a brake force", 0, 10000, "kN"};
+inline constexpr TBound kAxles{"a number of axles", 1, 200, ""};
+
+// The record's values outside those bounds, each as "vehicle <position> <key>=<value> is not
+// ..."; a record without mass or axles passes (it counts as 50 t on 4 axles).
+std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position);
 
 using TVehicleBytes = std::array<unsigned char, VehicleRecSize>;
 

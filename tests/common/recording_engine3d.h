@@ -14,6 +14,7 @@ public:
     std::map<std::string, int> objects;      // world objects by name; a handle is the entry's address
     std::map<std::string, double> bottoms;   // an object's bounding-box minimum z above its location
     int loadResult = 0;
+    std::vector<std::string> unloadedBitmaps;  // what the loaded world names but could not load
     int hardware = 1;
     double intensity = 0.0;
 
@@ -76,6 +77,7 @@ public:
         Record("Render(" + NameOf(camera) + ")");
         return 0;
     }
+    std::vector<std::string> UnloadedBitmapNames() override { return unloadedBitmaps; }
     void Close() override { Record("Close()"); }
     DROVIK_HANDLE GetObjectUsingName(const std::string& name) override
     {

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "../../common/box_texts.h"
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
+#include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -51,6 +53,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         WriteRouteFiles(root);
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
         SetEngine3D(&engine);
     }
@@ -78,13 +81,7 @@ protected:
         EXPECT_TRUE(SaveTrain((root / "rail yard" / file).string(), train, &error)) << error;
         return train;
     }
-    static void GiveTrain()
-    {
-        std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = 148;
-        Consist.length = 32;
-    }
+    static void GiveTrain() { GiveOneUnitTrain(148, 32); }
     QString savedDir;
     fs::path root;
     TRecordingEngine3D engine;
@@ -103,6 +100,7 @@ TEST_F(MainWindowStates, EveryCommandIsOn)
 
     // Stopping enables "Cab Layout . . ." only when the editor exists.
     GiveTrain();
+    SetupDriveMode();
     w.StartStopSim();
     EXPECT_FALSE(w.CabLayout1->isEnabled());
     w.StartStopSim();
@@ -115,7 +113,7 @@ TEST_F(MainWindowStates, ReadyRunningStoppedRunning)
     SimState.paths.root = root.string();
     GiveTrain();
     TVaruRor w;
-    SetupDriveMode();  // no such model under the root
+    SetupDriveMode();  // the model has no cab picture under the root
     EXPECT_EQ(w.windowTitle(), "RE-RUZ125: ERROR!");
     EXPECT_FALSE(w.CIT_menu->menuAction()->isEnabled());
     EXPECT_TRUE(w.Button1->isHidden());
@@ -217,6 +215,7 @@ TEST_F(MainWindowStates, SoundErrorOfATickIsShownOnceOnTheGuiThread)
     SimState.paths.root = root.string();  // no sounds folder: every sample fails to load
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     boxThreads.clear();
@@ -264,6 +263,7 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     {
@@ -408,9 +408,11 @@ TEST_F(MainWindowStates, CloseOrder)
     closingSituation = root / "situations" / "Previous Situation.txt";
     closeSnapshots.clear();
     TVaruRor w;
+    SetupDriveMode();
     closingWindow = &w;
     plat_clock_override(nullptr, SnapshotSleep);
     w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.close();
     closingWindow = nullptr;
 

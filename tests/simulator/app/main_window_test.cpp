@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "../../common/box_texts.h"
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
 #include "../../common/widget_pixels.h"
+#include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
@@ -49,6 +51,7 @@ protected:
         root = std::filesystem::weakly_canonical(std::filesystem::path(DROVIK_TEST_BINARY_DIR) / "window_root");
         std::filesystem::remove_all(root);
         WriteRouteFiles(root);
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
         savedDir = QDir::currentPath();
         SetEngine3D(&engine);
@@ -63,14 +66,7 @@ protected:
     QString savedDir;
     TRecordingEngine3D engine;
 
-    // A small train, so "Start Sim" has something to drive.
-    static void GiveTrain(double tonnage = 420, double length = 60)
-    {
-        std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = tonnage;
-        Consist.length = length;
-    }
+    static void GiveTrain(double tonnage = 420) { GiveOneUnitTrain(tonnage, 60); }
 };
 
 QStringList ActionTexts(const QMenu* menu)
@@ -154,12 +150,12 @@ TEST_F(MainWindowTest, MenuTexts)
 
 TEST_F(MainWindowTest, StartAndStopSim)
 {
-    SimState.tractionModel = "Class 86";
     GiveTrain(420);
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     EXPECT_TRUE(w.HiResTimer1.Enabled());
-    EXPECT_EQ(w.windowTitle(), "Class 86: Sim running . . .");
+    EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim running . . .");
     EXPECT_EQ(w.Open1->text(), "Stop Sim");
     EXPECT_FALSE(w.CIT_menu->menuAction()->isEnabled());
     EXPECT_FALSE(w.CabLayout1->isEnabled());
@@ -170,7 +166,7 @@ TEST_F(MainWindowTest, StartAndStopSim)
     }
     w.StartStopSim();
     EXPECT_FALSE(w.HiResTimer1.Enabled());
-    EXPECT_EQ(w.windowTitle(), "Class 86: Sim stopped.");
+    EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim stopped.");
     EXPECT_EQ(w.Open1->text(), "Start Sim");
     EXPECT_TRUE(w.CabLayout1->isEnabled());
 }
@@ -179,6 +175,7 @@ TEST_F(MainWindowTest, RunningSimulationFillsTheInformationBox)
 {
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (w.InfoBoxLabel1->text().isEmpty() && std::chrono::steady_clock::now() < end) {
@@ -351,6 +348,7 @@ TEST_F(MainWindowTest, CloseStopsTheTimerAndWaits)
 {
     GiveTrain();
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.close();

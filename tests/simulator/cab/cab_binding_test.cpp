@@ -313,7 +313,7 @@ TEST_F(CabBindingTest, ItemTenBindsAsTenAndAnEleventhIsRefused)
     WriteIni("TESTLOCO", layout);
     for (int n = 1; n <= 11; ++n) WriteItem("TESTLOCO.g" + std::to_string(n), GaugeFile());
     WriteItem("TESTLOCO.speed", GaugeFile());
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     EXPECT_EQ(CabItems.gaugeCount, 10);
     EXPECT_EQ(Physics.speed.name, "g10");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>({"Cab item gauge11 not loaded: at most 10 items of a type."}));
@@ -357,7 +357,7 @@ TEST_F(CabBindingTest, LeverWithoutImageListLoadsWithoutFrames)
     WriteItemBitmapName("control1", "lever");
     EXPECT_EQ(ReadItemBitmapName("control1"), "lever");
     EXPECT_EQ(ReadItemBitmapName("control2"), "default");
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     ASSERT_EQ(CabItems.leverCount, 1);
     EXPECT_TRUE(CabItems.leverImages[0].frames.empty());
     EXPECT_TRUE(BoxTexts().empty());
@@ -400,7 +400,7 @@ TEST_F(CabBindingTest, AnItemItsFileHidesStaysHidden)
     CitFile hidden = LightFile(0x0000FF);
     hidden.entries[0].component.set("Visible", CitValue::make_boolean(false));
     WriteItem("TESTLOCO.hidden", hidden);
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     ASSERT_EQ(CabItems.lightCount, 2);
     EXPECT_TRUE(CabItems.lights[0]->isVisibleTo(window->cab_bkgd));
     EXPECT_FALSE(CabItems.lights[1]->isVisibleTo(window->cab_bkgd));
@@ -420,7 +420,7 @@ TEST_F(CabBindingTest, MissingOrBrokenItemFilesStopTheirType)
     std::ofstream(root / "cab items" / "TESTLOCO.broken.cit", std::ios::binary) << "garbage";
     WriteItem("TESTLOCO.nodot", LightFile(0x0000FF));
     WriteItem("nodot", LightFile(0x0000FF));
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     EXPECT_EQ(CabItems.leverCount, 1);
     EXPECT_EQ(CabItems.gaugeCount, 0);
     EXPECT_EQ(CabItems.lightCount, 2);

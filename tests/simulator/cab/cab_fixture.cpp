@@ -7,11 +7,13 @@
 
 #include "../../common/bmp_writer.h"
 #include "../../common/route_files.h"
+#include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/sim_state.h"
 #include "cab/cab_items.h"
 #include "cab/cab_layout.h"
 #include "cab/cab_picture.h"
+#include "cab/traction_model.h"
 #include "platform/msgbox.h"
 #include "train/brake.h"
 #include "train/physics.h"
@@ -181,6 +183,13 @@ void CabTest::WriteItem(const std::string& stem, const CitFile& file)
 std::string CabTest::IniPath(const std::string& model) const
 {
     return (root / "traction" / model / (model + ".ini")).string();
+}
+
+std::vector<std::string> CabTest::LoadLayout(const std::string& model)
+{
+    std::vector<std::string> faults;
+    LoadCabLayout(TIniFile(IniPath(model)), &faults);
+    return faults;
 }
 
 void CabTest::WriteIni(const std::string& model, const std::string& cabLayout,

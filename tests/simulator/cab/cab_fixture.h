@@ -43,6 +43,8 @@ protected:
     // The standard model "TESTLOCO": picture, INI and one item of each kind.
     void WriteStandardModel(const std::string& traction = "ELE", const std::string& brake = "auto");
     std::string IniPath(const std::string& model) const;
+    // Loads the model's items and clock; the faults the load found.
+    std::vector<std::string> LoadLayout(const std::string& model);
 
     std::filesystem::path root;
     TRecordingEngine3D engine;

@@ -43,7 +43,7 @@ TEST_F(CabItemValuesTest, LeverRangeAboveOneHundredComesBackFromItsFile)
                                  c.maximum),
                             "Value", c.value);
         WriteItem("TESTLOCO.throttle", file);
-        LoadCabLayout(IniPath("TESTLOCO"));
+        LoadLayout("TESTLOCO");
         ASSERT_EQ(CabItems.leverCount, 1);
         const TvexaTracker* lever = CabItems.levers[0];
         EXPECT_EQ(lever->Minimum(), c.minimum);
@@ -60,7 +60,7 @@ TEST_F(CabItemValuesTest, LeverOverTheWholeIntegerRangeDragsToItsLowestValue)
     WriteIni("TESTLOCO", "control1=TESTLOCO.throttle, 10:10\r\n");
     WriteItem("TESTLOCO.throttle",
               With(With(With(LeverFile(16, 17), "Minimum", INT_MIN), "Maximum", INT_MAX), "Value", 0));
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     ASSERT_EQ(CabItems.leverCount, 1);
     TvexaTracker* lever = CabItems.levers[0];
     LeverChanged(lever, 9);
@@ -123,7 +123,7 @@ TEST_F(CabItemValuesTest, HostileSizesRefuseTheFile)
         plat_message_box_clear_records();
         WriteIni("TESTLOCO", std::string(c.key) + "=TESTLOCO.item, 10:10\r\n");
         WriteItem("TESTLOCO.item", With(FixtureFile(c.kind), c.property, c.value));
-        LoadCabLayout(IniPath("TESTLOCO"));
+        LoadLayout("TESTLOCO");
         EXPECT_EQ(Count(c.kind), 0);
         const std::string path = SimState.paths.root + "/cab items/TESTLOCO.item.cit";
         EXPECT_EQ(BoxTexts(), std::vector<std::string>({path + "\r" + c.reason}));
@@ -136,7 +136,7 @@ TEST_F(CabItemValuesTest, SizesUpToTheCabsSideAreRead)
     WriteIni("TESTLOCO", "swpush1=TESTLOCO.horn, 10:10\r\ncontrol1=TESTLOCO.throttle, 10:10\r\n");
     WriteItem("TESTLOCO.horn", With(With(PushSwitchFile(), "Width", 4096), "Height", 0));
     WriteItem("TESTLOCO.throttle", With(With(LeverFile(16, 17), "TrackHeight", 0), "Left", -4096));
-    LoadCabLayout(IniPath("TESTLOCO"));
+    LoadLayout("TESTLOCO");
     ASSERT_EQ(CabItems.pushCount, 1);
     EXPECT_EQ(CabItems.pushSwitches[0]->size(), QSize(4096, 0));
     ASSERT_EQ(CabItems.leverCount, 1);

@@ -55,6 +55,8 @@ TEST_F(CabLayoutTest, LeavingTheEditorShowsDriveModeAgain)
 {
     TVehicleRec loco;
     loco.name = "TESTLOCO";
+    loco.mass = 80;
+    loco.length = 20;
     ClearConsist(Consist);
     AddVehicle(Consist, 0, loco);
     SetupDriveMode();  // as loading another situation does
@@ -63,8 +65,6 @@ TEST_F(CabLayoutTest, LeavingTheEditorShowsDriveModeAgain)
 
     // Leaving by "Start Sim": the panel no longer asks for a right-click while driving.
     EditCabLayout("TESTLOCO");
-    Consist.tonnage = 80;
-    Consist.length = 20;
     window->StartStopSim();
     EXPECT_EQ(window->ThreeDPanel->text().toStdString(), "Select 'Start Sim' from the File menu");
     EXPECT_EQ(window->windowTitle().toStdString(), "TESTLOCO: Sim running . . .");
@@ -76,10 +76,10 @@ TEST_F(CabLayoutTest, CabItemsMenuOpensInTheEditorAfterARun)
 {
     TVehicleRec loco;
     loco.name = "TESTLOCO";
+    loco.mass = 80;
+    loco.length = 20;
     ClearConsist(Consist);
     AddVehicle(Consist, 0, loco);
-    Consist.tonnage = 80;
-    Consist.length = 20;
     window->StartStopSim();
     EXPECT_FALSE(window->CIT_menu->menuAction()->isEnabled());
     window->StartStopSim();
@@ -140,7 +140,9 @@ TEST_F(CabLayoutTest, OnlyCabItemsCanBeSelected)
 TEST_F(CabLayoutTest, AnyControlButPictureClockPanelAndMemoCanBeSelected)
 {
     ASSERT_TRUE(WriteCabLayoutKey(IniPath("TESTLOCO"), "clock", "analog, 400:700"));
-    LoadCabClock(TIniFile(IniPath("TESTLOCO")));
+    std::vector<std::string> faults;
+    LoadCabClock(TIniFile(IniPath("TESTLOCO")), &faults);
+    EXPECT_TRUE(faults.empty());
     const auto select = [](QPoint at) {
         EditorRightButtonDown(at);
         EditorRightButtonUp(at);

@@ -46,7 +46,9 @@ TEST_F(TractionModelTest, EveryKeyHasItsDefault)
 {
     const TIniFile empty((root / "none.ini").string());
     TTractionSettings s;
-    ASSERT_TRUE(ReadTractionSettings(empty, &s));
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ReadTractionSettings(empty, &s, &faults));
+    EXPECT_TRUE(faults.empty());
     EXPECT_EQ(s.top, 10);
     EXPECT_EQ(s.left, 10);
     EXPECT_EQ(s.height, 100);
@@ -87,7 +89,8 @@ TEST_F(TractionModelTest, IniPlacesThePanelAndSetsTheModel)
     WriteIni("TESTLOCO", "3d_top=20\r\n3d_left=30\r\n3d_height=150\r\n3d_width=400\r\n",
              "[general]\r\ntraction_type=SUB\r\n[loco physics]\r\nbrake_type=ep\r\n"
              "[sound]\r\nrun1=electric.wav\r\n");
-    ASSERT_TRUE(ReadTractionIni(IniPath("TESTLOCO")));
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
     EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(30, 20, 400, 150));
     // Beside the panel at its top; a panel too low for every line of the box does not cut it.
     EXPECT_EQ(window->InfoBoxLabel1->pos(), QPoint(450, 20));
@@ -99,7 +102,8 @@ TEST_F(TractionModelTest, IniPlacesThePanelAndSetsTheModel)
     EXPECT_EQ(TractionTypeLabel(), "Subway/LRV");
 
     WriteIni("OTHER", "", "[general]\r\ntraction_type=XYZ\r\n");
-    ASSERT_TRUE(ReadTractionIni(IniPath("OTHER")));
+    ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("OTHER")), &faults));
+    EXPECT_TRUE(faults.empty());
     EXPECT_EQ(TractionType, ttSUB);  // an unknown code keeps the previous type
     EXPECT_FALSE(EpBrake);
     EXPECT_EQ(SoundRunFile, kDefaultRunSound);
@@ -117,7 +121,8 @@ TEST_F(TractionModelTest, TractionCodesAndTheirLabels)
                  {"HST", ttHST, "HST"}};
     for (const auto& c : cases) {
         WriteIni("TESTLOCO", "", std::string("[general]\r\ntraction_type=") + c.code + "\r\n");
-        ASSERT_TRUE(ReadTractionIni(IniPath("TESTLOCO")));
+        std::vector<std::string> faults;
+        ASSERT_TRUE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
         EXPECT_EQ(TractionType, c.type) << c.code;
         EXPECT_EQ(TractionTypeLabel(), c.label) << c.code;
     }
@@ -280,9 +285,10 @@ TEST_F(TractionModelTest, TractionFileDialogTitleFilterAndFolder)
 TEST_F(TractionModelTest, ANumberThatIsNoIntegerAbandonsTheRead)
 {
     WriteIni("TESTLOCO", "3d_top=twelve\r\n", "[general]\r\ntraction_type=HST\r\n");
-    EXPECT_FALSE(ReadTractionIni(IniPath("TESTLOCO")));
+    std::vector<std::string> faults;
+    EXPECT_FALSE(ReadTractionIni(TIniFile(IniPath("TESTLOCO")), &faults));
     EXPECT_EQ(TractionType, ttELE);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'twelve' is not a valid integer value"});
+    EXPECT_EQ(faults, std::vector<std::string>{"[cab layout] 3d_top=twelve is not a top from 0 to 523 pixels"});
 }
 
 TEST_F(TractionModelTest, CabLayoutKeyIsWrittenInPlace)
@@ -410,37 +416,123 @@ TEST_F(TractionModelTest, ANumberThatIsNoIntegerAbandonsTheModelLoad)
         LoadTractionModel("TESTLOCO");
     };
 
+    const std::string file = "The traction file " + SimState.paths.root + "/traction/TESTLOCO/TESTLOCO.ini";
     load("3d_top=0", "3d_top=12a");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'12a' is not a valid integer value"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{file + " is damaged: [cab layout] 3d_top=12a is not a top from 0 "
+                                                          "to 523 pixels."});
     EXPECT_EQ(window->windowTitle(), "TESTLOCO: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->text(), "Error: check 'TESTLOCO' in the traction folder");
     EXPECT_EQ(CabItems.leverCount, 0);
     EXPECT_EQ(CabItems.gaugeCount, 0);
 
     load("TESTLOCO.reverser, 300:120", "TESTLOCO.reverser, 300:1x0");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'1x0' is not a valid integer value"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{file + " is damaged: [cab layout] control2=TESTLOCO.reverser, "
+                                                          "300:1x0 does not place it on the cab (top from 0 to 523 "
+                                                          "pixels, left from 0 to 792 pixels)."});
     EXPECT_EQ(CabItems.leverCount, 1);
     EXPECT_EQ(CabItems.gaugeCount, 0);
     EXPECT_EQ(CabItems.lightCount, 0);
     EXPECT_EQ(window->windowTitle(), "TESTLOCO: Ready");  // a lever was loaded
 }
 
+// Every value of the traction file is held to what the cab and a real vehicle can have; all
+// faults of the file show in one box. A 3D window off the cab abandons the load (no lever: an
+// error); the others leave the cab as loaded.
+TEST_F(TractionModelTest, EveryFaultOfTheTractionFileIsNamedInOneBox)
+{
+    WriteStandardModel();
+    const std::string standard = ReadAll(IniPath("TESTLOCO"));
+    const std::string file = "The traction file " + SimState.paths.root + "/traction/TESTLOCO/TESTLOCO.ini is damaged: ";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::string box;
+        bool ready;
+        const char* runSound;  // null: the load stopped before the sound was read
+    } cases[] = {
+        {"a 3D window no wider than nothing", {{"3d_width=579", "3d_width=0"}},
+         file + "[cab layout] 3d_width=0 is not a width from 1 to 793 pixels.", false, nullptr},
+        {"a 3D window higher than the cab", {{"3d_height=218", "3d_height=525"}},
+         file + "[cab layout] 3d_height=525 is not a height from 1 to 524 pixels.", false, nullptr},
+        {"a 3D window left of the cab", {{"3d_left=0", "3d_left=-1"}},
+         file + "[cab layout] 3d_left=-1 is not a left from 0 to 792 pixels.", false, nullptr},
+        {"a clock below the cab", {{"clock=digital, 40:700", "clock=digital, 524:700"}},
+         file + "[cab layout] clock=digital, 524:700 does not place it on the cab (top from 0 to 523 pixels, left "
+                "from 0 to 792 pixels).",
+         true, "electric.wav"},
+        {"no run sound", {{"run1=electric.wav", "run1="}},
+         file + "[sound] run1= names no sound file; diesel_idle.wav is used.", true, "diesel_idle.wav"},
+        {"a damaged line and physics no vehicle has",
+         {{"brake_type=auto", "mass=0\r\nnumAxles=0\r\nlength=nan\r\nmaxIndBrk=-5\r\nbrake_type=auto\r\nbrake_ty"}},
+         file + "line 25 is no \"key=value\" line; such lines are left out.\r[loco physics] mass=0 is not a mass from "
+                "0.1 to 2000 t.\r[loco physics] length=nan is not a length from 0.5 to 500 m.\r[loco physics] "
+                "maxIndBrk=-5 is not a brake force from 0 to 10000 kN.\r[loco physics] numAxles=0 is not a number "
+                "of axles from 1 to 200.",
+         true, "electric.wav"},
+        {"values at their bounds",
+         {{"3d_top=0\r\n3d_left=0\r\n3d_height=218\r\n3d_width=579", "3d_top=523\r\n3d_left=792\r\n3d_height=524\r\n3d_width=793"},
+          {"clock=digital, 40:700", "clock=digital, 523:792"},
+          {"brake_type=auto", "mass=2000\r\nlength=0.5\r\nmaxTraction=10000\r\npower_hp=100000\r\nnumAxles=200\r\nbrake_type=auto"}},
+         "", true, "electric.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = standard;
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_NE(text.find(from), std::string::npos) << from;
+            text.replace(text.find(from), from.size(), to);
+        }
+        std::ofstream(IniPath("TESTLOCO"), std::ios::binary) << text;
+        plat_message_box_clear_records();
+        LoadTractionModel("TESTLOCO");
+        EXPECT_EQ(BoxTexts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(window->windowTitle().toStdString(), c.ready ? "TESTLOCO: Ready" : "TESTLOCO: ERROR!");
+        if (c.runSound) {
+            EXPECT_EQ(SoundRunFile, c.runSound);
+        }
+        EXPECT_EQ(ReadAll(IniPath("TESTLOCO")), text);
+    }
+}
+
+// An item loaded on its own, as the cab item browser inserts one, names the traction file when
+// its key does not place it on the cab.
+TEST_F(TractionModelTest, AnItemLoadedOnItsOwnNamesItsFileWhenOffTheCab)
+{
+    WriteStandardModel();
+    LoadTractionModel("TESTLOCO");
+    ASSERT_TRUE(WriteCabLayoutKey(IniPath("TESTLOCO"), "gauge3", "TESTLOCO.speed, 600:10"));
+    plat_message_box_clear_records();
+    EXPECT_FALSE(LoadCabItem("gauge", 3));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The traction file " + SimState.paths.root +
+                                                   "/traction/TESTLOCO/TESTLOCO.ini is damaged: [cab layout] "
+                                                   "gauge3=TESTLOCO.speed, 600:10 does not place it on the cab (top "
+                                                   "from 0 to 523 pixels, left from 0 to 792 pixels)."});
+    EXPECT_EQ(CabItems.gaugeCount, 2);
+}
+
+// The INI file is read with or without the picture; a cab without a lever is an error and its
+// file says why.
 TEST_F(TractionModelTest, MissingPictureOrLeversIsAnError)
 {
-    // Without a [cab layout] section and without a picture.
     WriteIni("BARE", "", "[general]\r\ntraction_type=DEL\r\n");
+    const std::string missing = "The traction file " + SimState.paths.root +
+                                "/traction/BARE/BARE.ini is damaged: [cab layout] control1 is missing, so the "
+                                "cab has no lever.";
     LoadTractionModel("BARE");
     EXPECT_EQ(window->windowTitle(), "BARE: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->text(), "Error: check 'BARE' in the traction folder");
-    EXPECT_EQ(TractionType, ttELE);  // the INI is read only with its picture
+    EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(10, 10, 200, 100));
+    EXPECT_EQ(TractionType, ttDEL);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
 
     // A picture but no lever: the window keeps its default place.
+    plat_message_box_clear_records();
     WritePicture("BARE");
     LoadTractionModel("BARE");
     EXPECT_EQ(window->windowTitle(), "BARE: ERROR!");
     EXPECT_EQ(window->ThreeDPanel->geometry(), QRect(10, 10, 200, 100));
-    EXPECT_EQ(TractionType, ttDEL);
     EXPECT_EQ(CabItems.leverCount, 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
 }
 
 TEST_F(TractionModelTest, OnlyConsecutiveItemsLoad)

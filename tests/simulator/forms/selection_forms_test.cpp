@@ -7,19 +7,17 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QPointer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "../../common/box_answers.h"
 #include "../../common/box_texts.h"
+#include "../../common/modal_driver.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "cab/cab_picture.h"
@@ -88,27 +86,6 @@ protected:
         QDir::setCurrent(saved);
         ResetSimState();
         ClearConsist(Consist);
-    }
-
-    // Acts on each modal dialog as it opens, until the actions run out.
-    static void DriveModals(std::vector<std::function<void(QWidget*)>> actions)
-    {
-        auto* timer = new QTimer(qApp);
-        auto remaining = std::make_shared<decltype(actions)>(std::move(actions));
-        // A guarded pointer: a later modal may be built at the address of one already destroyed.
-        auto last = std::make_shared<QPointer<QWidget>>();
-        QObject::connect(timer, &QTimer::timeout, [timer, remaining, last] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == last->data())
-                return;
-            *last = modal;
-            auto action = remaining->front();
-            remaining->erase(remaining->begin());
-            if (remaining->empty())
-                timer->deleteLater();
-            action(modal);
-        });
-        timer->start(10);
     }
 
     fs::path root;

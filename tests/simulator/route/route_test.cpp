@@ -321,20 +321,27 @@ TEST_F(RouteFiles, DamagedLandmarkAndProfileLinesAreNamedOnceAFile)
     for (const TPoint3& p : kLoop)
         survey += std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) + " 0\n";
     Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", survey);
-    Write("routes/Tarrow-Venn/track_profile.txt", "0.1 adsign1\n\n\x89PNG\x1a\nkm adsign2\n0.2 adsign3\n");
-    Write("routes/landmarks.txt", "2 adsign1\n\xff\xfe adsign2\n");
+    // Numbers no route has count as damaged too: a kilometre before the start or beyond any
+    // route, an offset more than 10 km from the line.
+    Write("routes/Tarrow-Venn/track_profile.txt",
+          "0.1 adsign1\n\n\x89PNG\x1a\nkm adsign2\n0.2 adsign3\n-0.5 adsign4\n1e308 adsign5\n");
+    Write("routes/landmarks.txt", "2 adsign1\n\xff\xfe adsign2\n-1e308 adsign3\n10000 adsign4\n");
     plat_message_box_clear_records();
     ASSERT_TRUE(::LoadRouteSurvey());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>(
                               {"The landmarks file " + root.string() + "/routes/landmarks.txt is damaged: line 2 "
-                               "has no offset in metres before the object's name; 8 m is used.",
+                               "(and 1 more) has no offset from -10000 to 10000 m before the object's name; 8 m is "
+                               "used.",
                                "The track profile " + root.string() + "/routes/Tarrow-Venn/track_profile.txt is "
-                               "damaged: line 3 (and 1 more) has no kilometre before the landmark's name; such "
-                               "lines are left out."}));
+                               "damaged: line 3 (and 3 more) has no kilometre from 0 to 40000 km before the "
+                               "landmark's name; such lines are left out."}));
     EXPECT_EQ(Route().segments[2].landmark, "adsign1");
     EXPECT_EQ(Route().segments[4].landmark, "adsign3");
-    ASSERT_EQ(Route().landmarks.size(), 2u);
+    ASSERT_EQ(Route().landmarks.size(), 4u);
     EXPECT_EQ(Route().landmarks[1].offset, 8.0);
+    EXPECT_EQ(Route().landmarks[2].offset, 8.0);
+    EXPECT_EQ(Route().landmarks[2].name, "adsign3");
+    EXPECT_EQ(Route().landmarks[3].offset, 10000.0);
 
     // A whole file reads without a word.
     Write("routes/Tarrow-Venn/track_profile.txt", "0.1 adsign1\n");
@@ -371,9 +378,49 @@ TEST_F(RouteFiles, MissingAndOversizedFilesAreRefused)
     Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", "0 0 0\n1 1\n");
     Write("routes/Tarrow-Venn/track_profile.txt", "");
     EXPECT_FALSE(LoadRouteSurvey(root.string(), &error));
-    EXPECT_EQ(error, "Line 2 of the route survey " + root.string() +
-                         "/routes/Tarrow-Venn/Tarr_Venn_survey.txt is not a point.");
+    EXPECT_EQ(error, "The route survey " + root.string() +
+                         "/routes/Tarrow-Venn/Tarr_Venn_survey.txt is damaged: line 2 is not a point \"x y z\" with x "
+                         "and y from -1000000000 to 1000000000 world units and z from -1000000 to 1000000 world "
+                         "units.");
     EXPECT_TRUE(Route().segments.empty());
+}
+
+// A survey point must lie where a route can: within 20000 km across and 20 km up or down of the
+// world's origin. Every line that does not is counted; the route is not built.
+TEST_F(RouteFiles, SurveyPointsOutsideTheWorldAreRefused)
+{
+    Write("routes/landmarks.txt", "");
+    Write("routes/Tarrow-Venn/track_profile.txt", "");
+    std::string loop;
+    for (const TPoint3& p : kLoop)
+        loop += std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) + " 0\n";
+    const std::string damaged = "The route survey " + root.string() +
+                                "/routes/Tarrow-Venn/Tarr_Venn_survey.txt is damaged: line 1";
+    const std::string fault = " is not a point \"x y z\" with x and y from -1000000000 to 1000000000 world units "
+                              "and z from -1000000 to 1000000 world units.";
+    const struct {
+        const char* lines;
+        std::string error;
+    } cases[] = {
+        {"1e308 -1e308 1e308\n", damaged + fault},
+        {"1e308 -1e308 1e308\n1e308 -1e308 1e308\n1e308 -1e308 1e308\n", damaged + " (and 2 more)" + fault},
+        {"nan 0 0\n", damaged + fault},
+        {"0 inf 0\n", damaged + fault},
+        {"1000000001 0 0\n", damaged + fault},
+        {"0 -1000000001 0\n", damaged + fault},
+        {"0 0 1000001\n", damaged + fault},
+        {"1000000000 -1000000000 1000000\n", ""},
+        {"-1000000000 1000000000 -1000000\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Route() = TRouteState{};
+        Write("routes/Tarrow-Venn/Tarr_Venn_survey.txt", c.lines + loop);
+        std::string error;
+        EXPECT_EQ(LoadRouteSurvey(root.string(), &error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(Route().segments.size(), c.error.empty() ? kLoop.size() : 0u);
+    }
 }
 
 }  // namespace

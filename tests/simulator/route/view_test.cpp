@@ -15,7 +15,9 @@
 #include <set>
 #include <thread>
 
+#include "../../common/drivable_cab.h"
 #include "../../common/recording_engine3d.h"
+#include "../shared/one_unit_train.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
@@ -48,11 +50,9 @@ protected:
         ASSERT_TRUE(WriteDemoWorldBitmaps(root.string()));
         ASSERT_TRUE(WriteDemoRoute(root.string()));
         ASSERT_TRUE(WriteDemoWorld(root.string()));
+        WriteDrivableCab(root, "RE-RUZ125");
         SimState.paths.root = root.string();
-        std::lock_guard guard(SimLock);
-        Consist.count = 1;
-        Consist.tonnage = 420;
-        Consist.length = 60;
+        GiveOneUnitTrain(420, 60);
     }
     void TearDown() override
     {
@@ -99,6 +99,7 @@ protected:
 TEST_F(ThreeDView, StartSimShowsTheLineAndAJumpMovesIt)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     {
@@ -126,6 +127,7 @@ TEST_F(ThreeDView, StartSimShowsTheLineAndAJumpMovesIt)
 TEST_F(ThreeDView, TheWorldsSkyIsShownAboveTheLine)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     EXPECT_NE(Drovik_background_get_current_background(), nullptr);
@@ -149,6 +151,7 @@ TEST_F(ThreeDView, TheWorldsSkyIsShownAboveTheLine)
 TEST_F(ThreeDView, FogFromTheOptionsReachesTheCardsFrame)
 {
     TVaruRor w;
+    SetupDriveMode();
     w.StartStopSim();
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     // The only device here may be a software one, which the simulator's start does not take: start it.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,7 @@ TEST_F(TrainFileTest, DamagedFilesAreRefusedAndTheConsistKept)
 {
     ExpectedRecord good;
     good.Name("BOX-40");
+    good.Real(48, 15.0);
     good.Real(56, 80.0);
     good.Int(84, 4);
     ExpectedRecord bad_name = good;
@@ -233,6 +235,76 @@ TEST_F(TrainFileTest, DamagedFilesAreRefusedAndTheConsistKept)
     std::string error;
     EXPECT_TRUE(LoadTrain(Path("full.trn"), consist, &error)) << error;
     EXPECT_EQ(consist.count, 100);
+}
+
+// Every value of a record is held to what a real vehicle can have; a file with one that is not
+// is refused, every fault named, and the consist is kept.
+TEST_F(TrainFileTest, ValuesNoRealVehicleHasAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    ExpectedRecord box;
+    box.Name("BOX-40");
+    box.Real(48, 15.0);
+    box.Real(56, 80.0);
+    box.Real(64, 10.0);
+    box.Int(80, 100);
+    box.Int(84, 4);
+    const auto with = [&](void (ExpectedRecord::*set)(int, double), int at, double v) {
+        ExpectedRecord r = box;
+        (r.*set)(at, v);
+        return r;
+    };
+    const auto withInt = [&](int at, int32_t v) {
+        ExpectedRecord r = box;
+        r.Int(at, v);
+        return r;
+    };
+    const std::string file = "Train file " + Path("values.trn") + " is damaged: ";
+    const struct {
+        const char* what;
+        std::vector<ExpectedRecord> records;
+        std::string error;  // "" when the file loads
+    } cases[] = {
+        {"mass NaN", {with(&ExpectedRecord::Real, 56, nan)}, file + "vehicle 0 mass=nan is not a mass from 0.1 to 2000 t."},
+        {"mass 1e308", {with(&ExpectedRecord::Real, 56, 1e308)}, file + "vehicle 0 mass=1e+308 is not a mass from 0.1 to 2000 t."},
+        {"mass -1e308", {with(&ExpectedRecord::Real, 56, -1e308)}, file + "vehicle 0 mass=-1e+308 is not a mass from 0.1 to 2000 t."},
+        {"mass 0.05", {with(&ExpectedRecord::Real, 56, 0.05)}, file + "vehicle 0 mass=0.05 is not a mass from 0.1 to 2000 t."},
+        {"length NaN", {with(&ExpectedRecord::Real, 48, nan)}, file + "vehicle 0 length=nan is not a length from 0.5 to 500 m."},
+        {"length 0", {with(&ExpectedRecord::Real, 48, 0)}, file + "vehicle 0 length=0 is not a length from 0.5 to 500 m."},
+        {"xArea infinite", {with(&ExpectedRecord::Real, 64, inf)}, file + "vehicle 0 xArea=inf is not a cross-section area from 0 to 200."},
+        {"traction below 0", {withInt(72, -1)}, file + "vehicle 0 maxTraction=-1 is not a tractive effort from 0 to 10000 kN."},
+        {"power of 2e9 hp", {withInt(76, 2000000000)}, file + "vehicle 0 power_hp=2000000000 is not a power from 0 to 100000 hp."},
+        {"brake 10001 kN", {withInt(80, 10001)}, file + "vehicle 0 maxBrake=10001 is not a brake force from 0 to 10000 kN."},
+        {"axles below 0", {withInt(84, -4)}, file + "vehicle 0 numAxles=-4 is not a number of axles from 1 to 200."},
+        {"two vehicles, three faults",
+         {box, with(&ExpectedRecord::Real, 56, nan), with(&ExpectedRecord::Real, 48, 1e308)},
+         file + "vehicle 1 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 2 length=1e+308 is not a length from "
+                "0.5 to 500 m."},
+        {"seven faults: five named, the rest counted",
+         std::vector<ExpectedRecord>(7, with(&ExpectedRecord::Real, 56, nan)),
+         file + "vehicle 0 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 1 mass=nan is not a mass from 0.1 to "
+                "2000 t.\rVehicle 2 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 3 mass=nan is not a mass "
+                "from 0.1 to 2000 t.\rVehicle 4 mass=nan is not a mass from 0.1 to 2000 t.\rAnd 2 more."},
+        {"the bounds themselves",
+         {with(&ExpectedRecord::Real, 56, 2000), with(&ExpectedRecord::Real, 56, 0.1),
+          with(&ExpectedRecord::Real, 48, 500), with(&ExpectedRecord::Real, 48, 0.5), withInt(84, 200)},
+         ""},
+        {"no mass and no axles: 50 t on 4 axles", {withInt(84, 0), with(&ExpectedRecord::Real, 56, 0)}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearConsist(consist);
+        AddVehicle(consist, 0, Loco());
+        std::vector<unsigned char> bytes;
+        for (const ExpectedRecord& r : c.records) bytes.insert(bytes.end(), r.b.begin(), r.b.end());
+        WriteAll(dir / "values.trn", bytes);
+        std::string error;
+        EXPECT_EQ(LoadTrain(Path("values.trn"), consist, &error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(consist.count, c.error.empty() ? int(c.records.size()) : 1);
+        EXPECT_EQ(ReadAll(dir / "values.trn"), bytes);
+    }
 }
 
 TEST_F(TrainFileTest, SavingAnEmptyTrainOrIntoAMissingFolderFails)

@@ -1,0 +1,318 @@
+// The demo data set with one file damaged, started as a user starts it: the first screen's
+// "Load", the cab window, then "Start Sim". The damaged file is named once with the key or line
+// at fault and what was expected, nothing is written, and "Start Sim" refuses a run that cannot
+// be driven and says why.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../../common/box_texts.h"
+#include "../../common/modal_driver.h"
+#include "../../common/recording_engine3d.h"
+#include "../shared/reset_simulation.h"
+#include "app/data_root.h"
+#include "app/main_window.h"
+#include "app/sim_hooks.h"
+#include "app/sim_state.h"
+#include "app/sound_fx.h"
+#include "forms/selection_forms.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Replaces the first `from` in the file by `to`; false when the file does not hold it.
+bool Replace(const fs::path& path, const std::string& from, const std::string& to)
+{
+    std::string text = ReadAll(path);
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return false;
+    WriteAll(path, text.replace(at, from.size(), to));
+    return true;
+}
+
+// Every file under root with its bytes.
+std::map<std::string, std::string> Files(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), root).string()] = ReadAll(e.path());
+    return files;
+}
+
+// What a user saw: the boxes of the start (first screen and cab window) and of "Start Sim".
+struct TRun {
+    std::vector<std::string> loadBoxes;
+    std::string loadCaption;
+    std::vector<std::string> startBoxes;
+    std::string startCaption;
+    bool running = false;
+};
+
+class DamagedDataTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pristine = new fs::path(fs::path(DROVIK_TEST_BINARY_DIR) / "damaged_data_pristine");
+        fs::remove_all(*pristine);
+        const std::string command = std::string("DROVIK_HEADLESS_BOXES=1 SDL_VIDEODRIVER=dummy \"") +
+                                    DROVIK_MAKE_DEMO_DATA + "\" \"" + pristine->string() + "\" >/dev/null 2>&1";
+        generated = std::system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*pristine);
+        delete pristine;
+        pristine = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(generated);
+        ResetSimulation();
+        plat_message_box_clear_records();
+        root = fs::path(DROVIK_TEST_BINARY_DIR) / "damaged_data_root";
+        fs::remove_all(root);
+        fs::copy(*pristine, root, fs::copy_options::recursive);
+        root = fs::canonical(root);
+        saved = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(root.string()));
+        SetEngine3D(&engine);
+    }
+    void TearDown() override
+    {
+        SetEngine3D(nullptr);
+        QDir::setCurrent(saved);
+        ReleaseDataRoot();
+        ResetSimulation();
+        fs::remove_all(root);
+    }
+
+    // Starts the simulator on root, loads the situation offered first and chooses "Start Sim".
+    TRun Run()
+    {
+        TRun run;
+        TVaruRor w;
+        DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+        EXPECT_TRUE(w.FormCreate());
+        run.loadBoxes = BoxTexts();
+        run.loadCaption = w.windowTitle().toStdString();
+        // The panel shows all of its text, however small the cab layout makes it.
+        EXPECT_LE(w.ThreeDPanel->heightForWidth(w.ThreeDPanel->width()), w.ThreeDPanel->height())
+            << w.ThreeDPanel->text().toStdString();
+        plat_message_box_clear_records();
+        w.StartStopSim();
+        run.startBoxes = BoxTexts();
+        run.startCaption = w.windowTitle().toStdString();
+        run.running = w.HiResTimer1.Enabled();
+        if (run.running)
+            w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        SoundClose();
+        return run;
+    }
+    // The files after a run, but for those a start writes by design: the route debug file and
+    // the lock that keeps a second Kestrovane off the data.
+    std::map<std::string, std::string> FilesButTheStartsOwn() const
+    {
+        std::map<std::string, std::string> files = Files(root);
+        files.erase((fs::path("routes") / "Tarrow-Venn" / "debug.txt").string());
+        files.erase(kDataLockFile);
+        return files;
+    }
+
+    static fs::path* pristine;
+    static bool generated;
+    fs::path root;
+    QString saved;
+    TRecordingEngine3D engine;
+};
+fs::path* DamagedDataTest::pristine = nullptr;
+bool DamagedDataTest::generated = false;
+
+// Cuts the file's bytes at the end of the first `mark`; the line it ends on, counted from 1.
+int CutAfter(const fs::path& path, const std::string& mark)
+{
+    const std::string text = ReadAll(path);
+    const size_t end = text.find(mark) + mark.size();
+    WriteAll(path, text.substr(0, end));
+    return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n')) + 1;
+}
+
+// Puts a double into a train file record field, little-endian.
+void PutDouble(std::string& bytes, size_t at, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        bytes[at + size_t(i)] = char(bits >> (8 * i));
+}
+
+TEST_F(DamagedDataTest, EachDamagedFileIsNamedOnceAndARunThatCannotBeDrivenIsRefused)
+{
+    const fs::path ini = fs::path("traction") / "RE-RUZ125" / "RE-RUZ125.ini";
+    const std::string iniFile = "The traction file " + (root / ini).string() + " is damaged: ";
+    const std::string refused = "The traction model \"RE-RUZ125\" cannot be driven: its traction file " +
+                                (root / ini).string() +
+                                " gives its cab no lever that loads.\rChoose a situation or make up a train with "
+                                "another traction model.";
+    const std::string offCab = " does not place it on the cab (top from 0 to 523 pixels, left from 0 to 792 pixels).";
+    const std::string train = "Train file " + (root / "rail yard" / "Demo Freight.trn").string() + " is damaged: ";
+    const std::string trainFaults = "vehicle 0 mass=nan is not a mass from 0.1 to 2000 t.\rVehicle 1 length=1e+308 "
+                                    "is not a length from 0.5 to 500 m.";
+    const char* ready = "RE-RUZ125: Ready";
+    const char* error = "RE-RUZ125: ERROR!";
+    const char* stopped = "RE-RUZ125: Sim stopped.";
+    const char* running = "RE-RUZ125: Sim running . . .";
+    int cutLine = 0;
+    const struct {
+        const char* what;
+        fs::path file;  // the damaged file, under the root
+        std::function<void(const fs::path&)> damage;
+        std::function<std::vector<std::string>()> loadBoxes;
+        std::vector<std::string> startBoxes;
+        bool running;
+        const char* loadCaption;
+        const char* startCaption;
+    } cases[] = {
+        {"nothing damaged", ini, [](const fs::path&) {}, [] { return std::vector<std::string>{}; }, {}, true, ready, running},
+        {"traction INI file empty", ini, [](const fs::path& p) { WriteAll(p, ""); },
+         [&] { return std::vector<std::string>{iniFile + "it has no [cab layout] section, so the cab has no lever."}; },
+         {refused}, false, error, error},
+        {"traction INI file cut in its [cab layout] header", ini,
+         [&](const fs::path& p) { cutLine = CutAfter(p, "[cab lay"); },
+         [&] {
+             return std::vector<std::string>{iniFile + "line " + std::to_string(cutLine) +
+                                             " is no \"key=value\" line; such lines are left out.\rIt has no [cab "
+                                             "layout] section, so the cab has no lever."};
+         },
+         {refused}, false, error, error},
+        {"traction INI file cut in control3: two levers drive", ini,
+         [](const fs::path& p) { CutAfter(p, "control3=RE-RUZ125.auto"); },
+         [&] { return std::vector<std::string>{iniFile + "[cab layout] control3=RE-RUZ125.auto" + offCab}; }, {},
+         true, ready, running},
+        {"cab item placed off the cab", ini,
+         [](const fs::path& p) {
+             ASSERT_TRUE(Replace(p, "control1=RE-RUZ125.throttle-brake, 366:190", "control1=NOSUCH.item, 99999:-99999"));
+         },
+         [&] { return std::vector<std::string>{iniFile + "[cab layout] control1=NOSUCH.item, 99999:-99999" + offCab}; },
+         {refused}, false, error, error},
+        {"power and traction no locomotive has", ini,
+         [](const fs::path& p) {
+             ASSERT_TRUE(Replace(p, "power_hp=5000", "power_hp=99999999999999999999"));
+             ASSERT_TRUE(Replace(p, "maxTraction=300", "maxTraction=1e308"));
+         },
+         [&] {
+             return std::vector<std::string>{
+                 iniFile + "[loco physics] maxTraction=1e308 is not a tractive effort from 0 to 10000 kN.\r[loco "
+                           "physics] power_hp=99999999999999999999 is not a power from 0 to 100000 hp."};
+         },
+         {}, true, ready, running},
+        {"route survey points outside the world", fs::path("routes") / "Tarrow-Venn" / "Tarr_Venn_survey.txt",
+         [](const fs::path& p) {
+             std::string text = ReadAll(p);
+             const size_t second = text.find('\n') + 1;
+             WriteAll(p, text.substr(0, second) + "1e308 -1e308 1e308\r\n1e308 -1e308 1e308\r\n" + text.substr(second));
+         },
+         [] { return std::vector<std::string>{}; },
+         {"The route survey " + (root / "routes" / "Tarrow-Venn" / "Tarr_Venn_survey.txt").string() +
+          " is damaged: line 2 (and 1 more) is not a point \"x y z\" with x and y from -1000000000 to 1000000000 "
+          "world units and z from -1000000 to 1000000 world units."},
+         false, ready, stopped},
+        {"train file masses and lengths no vehicle has", fs::path("rail yard") / "Demo Freight.trn",
+         [](const fs::path& p) {
+             std::string bytes = ReadAll(p);
+             ASSERT_GE(bytes.size(), 240u);
+             PutDouble(bytes, 56, std::numeric_limits<double>::quiet_NaN());
+             PutDouble(bytes, 120 + 48, 1e308);
+             WriteAll(p, bytes);
+         },
+         [&] { return std::vector<std::string>{train + trainFaults}; },
+         {train + trainFaults + "\rChoose a situation or make up a train with \"Train Consist . . .\" first."},
+         false, ready, ready},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.damage(root / c.file);
+        const std::string damaged = ReadAll(root / c.file);
+        const std::map<std::string, std::string> before = Files(root);
+        const TRun run = Run();
+        EXPECT_EQ(run.loadBoxes, c.loadBoxes());
+        EXPECT_EQ(run.startBoxes, c.startBoxes);
+        EXPECT_EQ(run.running, c.running);
+        EXPECT_EQ(run.loadCaption, c.loadCaption);
+        EXPECT_EQ(run.startCaption, c.startCaption);
+        EXPECT_EQ(ReadAll(root / c.file), damaged);
+        EXPECT_EQ(FilesButTheStartsOwn(), before);
+    }
+}
+
+// A cab picture cut short: it is named once, and the traction file is read all the same, so the
+// cab has its levers and the run its sound.
+TEST_F(DamagedDataTest, ACabPictureCutShortLeavesTheCabAndItsSound)
+{
+    const fs::path picture = root / "traction" / "RE-RUZ125" / "RE-RUZ125-cab.jpg";
+    const std::string whole = ReadAll(picture);
+    WriteAll(picture, whole.substr(0, whole.size() / 2));
+    const TRun run = Run();
+    EXPECT_EQ(run.loadBoxes, std::vector<std::string>{picture.string() + ": Premature end of JPEG file"});
+    EXPECT_EQ(run.loadCaption, "RE-RUZ125: ERROR!");
+    EXPECT_EQ(SoundRunFile, "diesel_idle.wav");
+    EXPECT_TRUE(run.running);
+    EXPECT_TRUE(run.startBoxes.empty());
+    std::lock_guard guard(SimLock);
+    EXPECT_TRUE(SimState.soundOn);
+}
+
+// Empty world bitmaps with the real engine: the world loads and is drawn without them, and the
+// user is told which files, once.
+TEST_F(DamagedDataTest, EmptyWorldBitmapsAreNamedOnce)
+{
+    SetEngine3D(nullptr);
+    const fs::path bitmaps = root / "world" / "bitmaps";
+    WriteAll(bitmaps / "track.bmp", "");
+    WriteAll(bitmaps / "sky.bmp", "");
+    const TRun run = Run();
+    EXPECT_TRUE(run.loadBoxes.empty());
+    EXPECT_EQ(run.startBoxes, std::vector<std::string>{"The 3D world is drawn without these bitmaps:\r" +
+                                                       (bitmaps / "track.bmp").string() +
+                                                       " is damaged: it is empty.\r" + (bitmaps / "sky.bmp").string() +
+                                                       " is damaged: it is empty."});
+    EXPECT_TRUE(run.running);
+    std::lock_guard guard(SimLock);
+    EXPECT_TRUE(SimState.worldLoaded);
+    Switch3DCardOff();
+    CloseEngine();
+}
+
+}  // namespace
