@@ -15,6 +15,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
@@ -30,16 +31,6 @@
 namespace {
 
 constexpr int kRowsPerColumn = 9;  // radio buttons in one column of groups
-
-QString Text(const std::string& s)
-{
-    return QString::fromLatin1(s);
-}
-
-std::string Bytes(const QLineEdit* edit)
-{
-    return edit->text().toLatin1().toStdString();
-}
 
 void SetNumber(QLineEdit* edit, int value)
 {
@@ -174,7 +165,7 @@ T* CreateItem(std::array<T*, kMaxCabItems>& items, int n, const std::string& key
     delete items[size_t(n - 1)];
     auto* item = new T(CabParent());
     items[size_t(n - 1)] = item;
-    item->setObjectName(Text(key));
+    item->setObjectName(Latin1(key));
     item->hide();
     return item;
 }
@@ -258,7 +249,7 @@ void CheckItemImage(TChecker& check, QLineEdit* field, const QString& filled)
 // The field shows the item's picture name from the cab item list, and the dialog keeps it.
 void FillItemImage(TCabItemForm& form, QLineEdit* field, const std::string& key)
 {
-    form.filledBitmap = Text(ReadItemBitmapName(key));
+    form.filledBitmap = Latin1(ReadItemBitmapName(key));
     field->setText(form.filledBitmap);
 }
 
@@ -328,7 +319,7 @@ void EditItem(std::array<T*, kMaxCabItems>& items, int& count, const char* word,
     if (isNew ? !CabItemNumberAllowed(key, n) : !Slot(items, n))
         return;
     Form form(VaruRor);
-    form.editTitle->setText(Text("Edit: " + key + " (" + className + ")"));
+    form.editTitle->setText(Latin1("Edit: " + key + " (" + className + ")"));
     if (isNew) {
         create(n);
         count = n;

@@ -12,21 +12,12 @@
 #include <string>
 #include <utility>
 
+#include "app/latin1.h"
 #include "app/qt_message_box.h"
 #include "platform/numbers.h"
 #include "train/yard_form.h"
 
 namespace {
-
-QString Text(const std::string& s)
-{
-    return QString::fromLatin1(s);
-}
-
-std::string Bytes(const QLineEdit* edit)
-{
-    return edit->text().toLatin1().toStdString();
-}
 
 // Widens a field so that the text it opens with shows whole, with a character to spare.
 void FitText(QLineEdit* edit)
@@ -131,16 +122,16 @@ TPhysEditForm::TPhysEditForm(QWidget* parent) : QDialog(parent)
 
 void TPhysEditForm::FillPhysEditForm(const TPhysicsKeys& k)
 {
-    tractType->setText(Text(k.tractionType));
-    descp->setText(Text(k.description));
-    year->setText(Text(k.yearComm));
-    engine->setText(Text(k.model));
-    mass->setText(Text(k.mass));
-    traction->setText(Text(k.maxTraction));
-    indbrake->setText(Text(k.maxIndBrk));
-    power->setText(Text(k.powerHp));
-    numAxles->setText(Text(k.numAxles));
-    brk_mode->setText(Text(k.brakeType));
+    tractType->setText(Latin1(k.tractionType));
+    descp->setText(Latin1(k.description));
+    year->setText(Latin1(k.yearComm));
+    engine->setText(Latin1(k.model));
+    mass->setText(Latin1(k.mass));
+    traction->setText(Latin1(k.maxTraction));
+    indbrake->setText(Latin1(k.maxIndBrk));
+    power->setText(Latin1(k.powerHp));
+    numAxles->setText(Latin1(k.numAxles));
+    brk_mode->setText(Latin1(k.brakeType));
     for (QLineEdit* edit : {tractType, descp, year, engine, mass, traction, indbrake, power,
                             numAxles, brk_mode})
         FitText(edit);

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "app/data_root.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
@@ -31,16 +32,6 @@
 #include "train/yard_form.h"
 
 namespace {
-
-QString Latin1(const std::string& bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
-std::string Bytes(const QString& text)
-{
-    return text.toLatin1().toStdString();
-}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {

@@ -12,14 +12,15 @@
 #include <mutex>
 #include <vector>
 
-#include "app/sim_space.h"
-#include "platform/numbers.h"
-#include "platform/paths.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "app/qt_message_box.h"
 #include "app/sim_hooks.h"
+#include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "cab/traction_model.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ bool ReadTimetable(const std::string& path, std::string* title, std::vector<TTim
         entries->push_back(e);
     }
     return true;
-}
-
-QString Text(const std::string& s)
-{
-    return QString::fromLatin1(s);
 }
 
 QString TwoDigits(int v)
@@ -115,8 +111,8 @@ TTimeForm1::TTimeForm1(QWidget* parent, const std::string& timetablePath, double
     else if (entries.empty())
         ShowMessage("Timetable file: \"" + ShownPath(timetablePath) + "\" holds no stops.");
     Label1->setText("MP- " + QString::number(routeKm, 'f', 1));
-    Label2->setText(Text("Time- " + clockText));
-    setWindowTitle(Text(title + " working timetable"));
+    Label2->setText(Latin1("Time- " + clockText));
+    setWindowTitle(Latin1(title + " working timetable"));
     StringGrid1->setHorizontalHeaderLabels({"MP (km)", "Time", "Station/Way point"});
     int passed = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -124,7 +120,7 @@ TTimeForm1::TTimeForm1(QWidget* parent, const std::string& timetablePath, double
         const int row = static_cast<int>(i);
         StringGrid1->setItem(row, 0, new QTableWidgetItem(QString::number(e.km, 'f', 1)));
         StringGrid1->setItem(row, 1, new QTableWidgetItem(TwoDigits(e.hour) + ":" + TwoDigits(e.minute)));
-        StringGrid1->setItem(row, 2, new QTableWidgetItem(Text(e.station)));
+        StringGrid1->setItem(row, 2, new QTableWidgetItem(Latin1(e.station)));
         if (e.km < routeKm)
             ++passed;
     }

@@ -3,6 +3,7 @@
 
 #include "app/ini_file.h"
 #include "app/integer_text.h"
+#include "app/latin1.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
@@ -36,17 +37,6 @@ constexpr int cell_width = 134;
 constexpr int cell_height = 50;
 constexpr int grid_line = 1;
 constexpr const char* message_caption = "Kestrovane";
-
-QString latin1(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-std::string bytes(const QString& s)
-{
-    QByteArray b = s.toLatin1();
-    return std::string(b.constData(), size_t(b.size()));
-}
 
 long long round_even(double x)
 {
@@ -360,7 +350,7 @@ void TYardForm1::done(int result)
 
 bool TYardForm1::SaveEditedTrain()
 {
-    const std::string name = bytes(Edit1->text());
+    const std::string name = Bytes(Edit1->text());
     if (name.find_first_not_of(" \t") == std::string::npos) {
         ShowError("Train Name may not be empty: the train is saved under it.");
         return false;
@@ -425,7 +415,7 @@ void TYardForm1::FormShow()
         std::lock_guard guard(SimLock);
         trainName_ = SimState.trainName;
         trainPath_ = SimState.paths.train;
-        Edit1->setText(latin1(trainName_));
+        Edit1->setText(Latin1(trainName_));
     } else {
         trainPath_ = RootPath("\\rail yard\\Enter Train Name.trn");
     }
@@ -444,7 +434,7 @@ void TYardForm1::FormActivate()
 void TYardForm1::ShowMemo(const std::vector<std::string>& lines)
 {
     Memo1->clear();
-    for (const std::string& line : lines) Memo1->appendPlainText(latin1(line));
+    for (const std::string& line : lines) Memo1->appendPlainText(Latin1(line));
     Memo1->moveCursor(QTextCursor::Start);
 }
 
@@ -462,8 +452,8 @@ void TYardForm1::ShowError(const std::string& error)
 // the choice is undone and nothing can be placed until another model is chosen.
 bool TYardForm1::RefuseLongName(QComboBox* box, const QString& name)
 {
-    if (ModelNameFits(bytes(name))) return false;
-    ShowError(ModelNameTooLongText(bytes(name)));
+    if (ModelNameFits(Bytes(name))) return false;
+    ShowError(ModelNameTooLongText(Bytes(name)));
     box->setCurrentIndex(-1);
     current_.picturePath.clear();
     Memo1->clear();
@@ -479,14 +469,14 @@ void TYardForm1::ChooseCar(const QString& name) { ChooseModel(CarBox, name, fals
 void TYardForm1::ChooseModel(QComboBox* box, const QString& name, bool traction)
 {
     if (RefuseLongName(box, name)) return;
-    std::string base = traction ? TractionBase(root_, bytes(name)) : CarBase(root_, bytes(name));
+    std::string base = traction ? TractionBase(root_, Bytes(name)) : CarBase(root_, Bytes(name));
     std::vector<std::string> memo;
     std::string error;
     Memo1->clear();
     ShowPicture(RootPath("\\images\\empty_rect.bmp"));
     const std::string ini = base + ".ini";
-    const bool read = traction ? ReadTractionInfo(ini, bytes(name), current_, memo, &error)
-                               : ReadCarInfo(ini, bytes(name), current_, memo, &error);
+    const bool read = traction ? ReadTractionInfo(ini, Bytes(name), current_, memo, &error)
+                               : ReadCarInfo(ini, Bytes(name), current_, memo, &error);
     ShowMemo(memo);
     if (!read && !error.empty()) {
         // The vehicle stays as it was, and nothing is placed until a readable model is chosen.
@@ -504,7 +494,7 @@ void TYardForm1::ChooseModel(QComboBox* box, const QString& name, bool traction)
 
 void TYardForm1::Edit1Change(const QString& text)
 {
-    trainName_ = bytes(text);
+    trainName_ = Bytes(text);
     trainPath_ = RootPath("\\rail yard\\") + trainName_;
     if (trainName_.find(".trn") == std::string::npos) trainPath_ += ".trn";
 }
@@ -534,7 +524,7 @@ void TYardForm1::ShowVehicleInfo(int p)
     // next click place a nameless vehicle.
     if (p < 0 || p >= consist_.count) return;
     current_.rec = consist_.recs[size_t(p)];
-    const QString name = latin1(current_.rec.name);
+    const QString name = Latin1(current_.rec.name);
     if (current_.rec.isTraction == 1) ChooseTraction(name);
     else ChooseCar(name);
 }
@@ -557,7 +547,7 @@ TBuildResult BuildTrain(QWidget* parent, const std::string& root, TYardSave when
         if (base.empty()) base = SimState.paths.root;
         driven = Consist;
     }
-    if (base.empty()) base = bytes(QDir::currentPath());
+    if (base.empty()) base = Bytes(QDir::currentPath());
     TYardForm1 form(base, driven, parent);
     if (when == TYardSave::Always) form.SaveOnOk();
     if (form.exec() != 1) return TBuildResult::Cancelled;
