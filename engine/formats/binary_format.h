@@ -363,6 +363,7 @@ inline constexpr const char* cord_index = "bfl_get_polygon_texture_coord: poly_p
 inline constexpr const char* list_twice = "read_a_bf_frame_list: The same list is used twice !!!\n";
 inline constexpr const char* bad_transparency =
     "bfl_read_world: polygon %d has a transparent index its kind word cannot hold\n";
+inline constexpr const char* not_finite = "bfl_read_world: a number of the %s section is not finite\n";
 inline constexpr const char* bad_frame_list =
     "bfl_read_world: an animation frame list does not match its frame count\n";
 inline constexpr const char* left_out_not_empty =

@@ -167,6 +167,22 @@ TEST_F(EngineWorldsApi, BadFilesAndFailedWritesAreFailures) {
     EXPECT_EQ(Drovik_engine_is_engine_empty(), 0);
 }
 
+// A crate whose corner is not a number is refused with its file, before the tree built over the
+// crate's faces could cut through that corner and carry the NaN into the pieces' colours, and no
+// world is left loaded; the same in editor mode.
+TEST_F(EngineWorldsApi, ACornerThatIsNotANumberIsRefusedBeforeATreeCutsThroughIt) {
+    const std::string damaged = fixtures + "/damaged";
+    for (const int flags : {0, 4}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(Drovik_engine_load_world("crate.drovik", fixtures.c_str(), "", flags), 0) << engine_get_last_error();
+        const size_t before = error_log().size();
+        EXPECT_EQ(Drovik_engine_load_world("crate_corner_not_a_number.drovik", damaged.c_str(), "", flags), -1);
+        const std::string added = error_log().substr(before);
+        EXPECT_EQ(added.find("bfl_read_world: a number of the points section is not finite\n"), 0u) << added;
+        EXPECT_EQ(Drovik_engine_is_engine_empty(), 1);
+    }
+}
+
 // A failed load says so in the shown log window and minimises it.
 TEST_F(EngineWorldsApi, FailedLoadIsWrittenIntoTheShownLogWindow) {
     ASSERT_EQ(Drovik_engine_load_world("small.drovik", fixtures.c_str(), "", 0), 0) << engine_get_last_error();
