@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/geometry.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 
