@@ -314,7 +314,8 @@ int& bfl_report_errors();
 // Parses and validates a whole file held in memory; nothing is kept from a bad file: 0, or -1
 // with one report line.
 int bfl_parse_world(const uint8_t* data, size_t size, bf_world& out);
-// Checks every index, link and count of a world: "" when it is sound, else the report line.
+// Checks every index, link and count of a world, and that its positions, directions, planes and
+// cords are finite: "" when it is sound, else the report line.
 std::string bfl_check_world(const bf_world& world);
 // The file bytes of a sound world: 0, or -1 with one report line.
 int bfl_serialize_world(const bf_world& world, std::vector<uint8_t>& out);
