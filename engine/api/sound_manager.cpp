@@ -67,10 +67,15 @@ Sound_manager& manager_named(const char* library_name) {
     return *instance;
 }
 
-// Registered with the first sound: after the library started and after the engine's memory and
-// registry came to be, so it runs before any of them is torn down at exit.
+// Registered when the library starts, so its device is given back at exit whether or not a sound
+// was ever loaded; the engine's memory and registry are made first, so it runs before either is
+// torn down at exit.
 void clean_up_at_exit() {
-    static const bool registered = std::atexit(exit_clean_up) == 0;
+    static const bool registered = [] {
+        engine_get_bytes_in_use();
+        registry_size();
+        return std::atexit(exit_clean_up) == 0;
+    }();
     (void)registered;
 }
 
@@ -161,7 +166,6 @@ sound_object* load_record(const char* file, void* entity, int16_t kind, double r
         m.library.sample_free(sample);
         return nullptr;
     }
-    clean_up_at_exit();
     std::memcpy(s->tag, sound_texts::tag, sizeof s->tag);
     s->sample = sample;
     jstrcpy_with_allocating(&s->file, file);
@@ -244,6 +248,7 @@ int sound_init() {
         return -1;
     }
     m.fsound_initialised = true;
+    clean_up_at_exit();
     const sound_library& l = m.library;
     l.set_output(2);
     l.set_driver(0);

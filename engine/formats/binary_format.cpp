@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -609,6 +610,56 @@ bool has_shared_target(size_t count, Link link) {
     return false;
 }
 
+// Positions, directions, planes and cords must be finite: a number that is not would spread through
+// everything built from it, a tree split interpolating it into the points it cuts.
+bool finite(const float* v, size_t count) {
+    return std::all_of(v, v + count, [](float x) { return std::isfinite(x); });
+}
+
+bool finite_point(const bf_point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+bool finite_cord(const bf_cord& c) { return std::isfinite(c.x) && std::isfinite(c.y); }
+
+std::string not_finite(const char* section) { return plat_format(bf_texts::not_finite, section); }
+
+// The finite numbers of the shared point and cord records, `point` and `cord` giving each by index.
+template <typename Point, typename Cord>
+std::string check_shared_numbers(size_t points, Point point, size_t cords, Cord cord) {
+    for (size_t i = 0; i < points; ++i) {
+        if (!finite_point(point(i))) return not_finite("points");
+    }
+    for (size_t i = 0; i < cords; ++i) {
+        if (!finite_cord(cord(i))) return not_finite("texture coords");
+    }
+    return "";
+}
+
+// The finite numbers of the sections after the polygons.
+std::string check_numbers(const bf_world& w) {
+    for (const bf_bsp_node& n : w.bsp_nodes) {
+        if (!finite(n.plane, 4)) return not_finite("BSP nodes");
+    }
+    for (const bf_camera& c : w.cameras) {
+        if (!finite(c.location, 3) || !finite(c.x_axis, 3) || !finite(c.y_axis, 3) || !finite(c.z_axis, 3) ||
+            !finite(c.track.offset, 3) || !finite(c.chase.offset, 3)) {
+            return not_finite("cameras");
+        }
+    }
+    for (const bf_track& t : w.tracks) {
+        if (!finite(t.points.data(), t.points.size())) return not_finite("tracks");
+    }
+    for (const bf_dynamic_object& d : w.dynamic_objects) {
+        if (!finite(d.reference, 3) || !finite(d.rotation_rows, 9) || !finite(d.location, 3) || !finite(d.scale, 3) ||
+            !finite(d.track.offset, 3) || !finite(d.chase.offset, 3)) {
+            return not_finite("dynamic objects");
+        }
+    }
+    for (const bf_light& l : w.lights) {
+        if (!finite(l.location, 3) || !finite(l.direction, 3)) return not_finite("lights");
+    }
+    return "";
+}
+
 // How many records of each kind a polygon's indices may name.
 struct record_counts {
     size_t polygons, points, cords, groups, polygon_names, bitmap_names, animations;
@@ -638,6 +689,7 @@ std::string check_polygon(const bf_polygon& p, int number, const record_counts& 
                                  : (p.kind_word & kind_transparent_zero) ? p.transparent_index == 0
                                  : p.transparent_index >= 0 && p.transparent_index <= 255;
     if (!transparency_ok) return plat_format(bf_texts::bad_transparency, number);
+    if (!finite(p.centre, 3)) return not_finite("polygons");
     return {};
 }
 
@@ -1278,6 +1330,7 @@ std::string check_world_links(const bf_world& w, const bf_polygon_links& links) 
     std::string problem = check_links(links);
     if (problem.empty()) problem = check_bsp(w.bsp_nodes, links);
     if (problem.empty()) problem = check_scene(w, links.size());
+    if (problem.empty()) problem = check_numbers(w);
     return problem;
 }
 
@@ -1317,6 +1370,11 @@ void parse_file(const file_view& f, bf_file& out) {
     }
     read_other_sections(f, w);
     std::string problem = check_groups(w);
+    if (problem.empty()) {
+        problem = check_shared_numbers(
+            s.point_count, [&s](size_t i) { return bfl_file_point(s, static_cast<uint32_t>(i)); }, s.cord_count,
+            [&s](size_t i) { return bfl_file_cord(s, static_cast<uint32_t>(i)); });
+    }
     if (problem.empty()) problem = polygon_problem;
     if (problem.empty()) problem = check_world_links(w, out.links);
     if (!problem.empty()) fail(problem);
@@ -1331,6 +1389,10 @@ int& bfl_report_errors() {
 
 std::string bfl_check_world(const bf_world& w) {
     std::string problem = check_groups(w);
+    if (problem.empty()) {
+        problem = check_shared_numbers(
+            w.points.size(), [&w](size_t i) { return w.points[i]; }, w.cords.size(), [&w](size_t i) { return w.cords[i]; });
+    }
     if (!problem.empty()) return problem;
     const record_counts counts = counts_of(w, w.polygons.size(), w.points.size(), w.cords.size(), w.animations.size());
     for (size_t i = 0; i < w.polygons.size(); ++i) {

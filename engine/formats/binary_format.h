@@ -314,7 +314,8 @@ int& bfl_report_errors();
 // Parses and validates a whole file held in memory; nothing is kept from a bad file: 0, or -1
 // with one report line.
 int bfl_parse_world(const uint8_t* data, size_t size, bf_world& out);
-// Checks every index, link and count of a world: "" when it is sound, else the report line.
+// Checks every index, link and count of a world, and that its positions, directions, planes and
+// cords are finite: "" when it is sound, else the report line.
 std::string bfl_check_world(const bf_world& world);
 // The file bytes of a sound world: 0, or -1 with one report line.
 int bfl_serialize_world(const bf_world& world, std::vector<uint8_t>& out);
@@ -363,6 +364,7 @@ inline constexpr const char* cord_index = "bfl_get_polygon_texture_coord: poly_p
 inline constexpr const char* list_twice = "read_a_bf_frame_list: The same list is used twice !!!\n";
 inline constexpr const char* bad_transparency =
     "bfl_read_world: polygon %d has a transparent index its kind word cannot hold\n";
+inline constexpr const char* not_finite = "bfl_read_world: a number of the %s section is not finite\n";
 inline constexpr const char* bad_frame_list =
     "bfl_read_world: an animation frame list does not match its frame count\n";
 inline constexpr const char* left_out_not_empty =

@@ -36,7 +36,8 @@ int interpolate_edge(const plane& p, const double* a, const double* b, double* o
     double t = 0;
     if (!crossing(p, a, b, t) || t < 0 || t > 1) return 1;
     for (int i = 0; i < count; ++i) out[i] = a[i] + t * (b[i] - a[i]);
-    return 2;
+    // Ends too far apart for a double give a crossing of NaN (inf / inf, or 0 x inf): none is taken.
+    return std::all_of(out, out + count, [](double v) { return std::isfinite(v); }) ? 2 : 1;
 }
 
 double det3(double a, double b, double c, double d, double e, double f, double g, double h,

@@ -89,7 +89,7 @@ int8_t normal_byte(double component) {
 
 uint8_t colour_byte(double value) {
     const double v = value + 0.5;
-    if (v <= 0) return 0;
+    if (!(v > 0)) return 0;  // NaN too
     if (v >= 255) return 255;
     return static_cast<uint8_t>(v);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../foundation/work_dir.h"
+#include "work_dir.h"
 #include "engine_state_load.h"
 #include "files.h"
 #include "foundation/engine_globals.h"

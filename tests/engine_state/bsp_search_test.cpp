@@ -352,20 +352,17 @@ TEST_P(PartitionSearch, TheBuildMakesThePlainSearchsTree) {
 
 // A list in which no candidate divides anything gets the plane (1, 0, 0, 0), not a polygon's own.
 TEST(PartitionSearchFallback, NoPartitionGivesTheXPlane) {
-    engine_first_init();
+    own_logs logs;
     polygon* list = nullptr;
     for (int i = 0; i < 2; ++i) {
         polygon* p = init_poly();
         polygon_store_plane(p, {0, 0, 1, -5.0 * (i + 1)});
         polygon_list_add(&list, p);
     }
-    const std::string before = error_log();
     plane pl{};
     ASSERT_EQ(get_partition_plane(list, pl), 0);
     EXPECT_TRUE(same_plane(pl, {1, 0, 0, 0}));
-    EXPECT_EQ(error_log().substr(before.size()).find("get_partition_plane: didnt find any partition\n") !=
-                  std::string::npos,
-              true);
+    EXPECT_NE(logs.errors.added().find("get_partition_plane: didnt find any partition\n"), std::string::npos);
     polygon_list_free(&list);
 }
 

@@ -306,10 +306,9 @@ TEST_F(StateTest, DynamicObjectsGetGroupsAndStayInTheirModules) {
 }
 
 TEST(Immersion, NestingThatMultipliesIsBounded) {
-    engine_first_init();
+    own_logs logs;
     const uint32_t before = engine_get_bytes_in_use();
     engine_state_reset(1);
-    error_log_reader errors;
     module* levels[21];
     for (int i = 0; i <= 20; ++i) levels[i] = add_module(("L" + std::to_string(i)).c_str());
     for (int i = 0; i < 20; ++i) {
@@ -317,7 +316,7 @@ TEST(Immersion, NestingThatMultipliesIsBounded) {
     }
     EXPECT_EQ(immerse_a_module(levels[0], 0), -1);
     EXPECT_EQ(levels[0]->root->objects, nullptr);
-    EXPECT_EQ(errors.added(), "immerse_a_module: too many nested objects, the rest are left out\n");
+    EXPECT_EQ(logs.errors.added(), "immerse_a_module: too many nested objects, the rest are left out\n");
     module_list_free(&engine_state.modules);
     engine_state_release();
     EXPECT_EQ(engine_get_bytes_in_use(), before);

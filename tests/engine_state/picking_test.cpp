@@ -242,7 +242,7 @@ TEST_F(StateTest, TreeWalkVisitsPatchesAfterTheirPolygon) {
 }
 
 TEST(Shutdown, ClosesTheWorldWithoutALeakLine) {
-    engine_first_init();
+    own_logs logs;
     world_formats_set_reader("wld", scene_reader);
     scene() = [] {
         module* main = add_module("MAIN");
@@ -251,12 +251,11 @@ TEST(Shutdown, ClosesTheWorldWithoutALeakLine) {
         add_dynamic(main, "car1", "CAR");
     };
     int count = 0;
-    ASSERT_EQ(engine_load_world("shut.wld", DROVIK_TEST_BINARY_DIR, nullptr, 0, 5, 6, 5, &count), 0);
+    ASSERT_EQ(engine_load_world("shut.wld", logs.work.dir().string().c_str(), nullptr, 0, 5, 6, 5, &count), 0);
     EXPECT_EQ(count, 2);
-    const std::string errors = log_directory() + "/error.log";
     engine_shutdown();
     EXPECT_EQ(engine_get_bytes_in_use(), 0u);
-    EXPECT_EQ(read_file(errors).find("Didnt free all mem"), std::string::npos);
+    EXPECT_EQ(logs.work.error_log().find("Didnt free all mem"), std::string::npos);
     EXPECT_EQ(engine_world_loaded(), 0);
     world_formats_set_reader("wld", nullptr);
     scene() = nullptr;

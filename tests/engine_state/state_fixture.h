@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../common/files.h"
+#include "../common/work_dir.h"
 #include "engine_state_load.h"
 #include "formats/world_formats.h"
 #include "foundation/engine_globals.h"
@@ -114,35 +115,35 @@ inline double polygon_area(const polygon* p) {
 inline std::string error_log() { return read_file(log_directory() + "/error.log"); }
 inline std::string engine_log() { return read_file(log_directory() + "/Drovik.log"); }
 
-// What error.log gains from the reader's making or its last call on, so a case sees only its own lines.
-class error_log_reader {
-public:
-    error_log_reader() : seen_(error_log().size()) {}
-    std::string added() {
-        const std::string text = error_log();
-        const std::string tail = text.substr(std::min(seen_, text.size()));
-        seen_ = text.size();
-        return tail;
-    }
+// The engine started with its logs open in a working folder of the case's own, where nothing
+// else writes them.
+struct own_logs {
+    own_logs() : errors(started_in(work)) {}
+    temp_work_dir work{"state"};
+    // What error.log gains from here or from the last call on.
+    log_reader errors;
 
 private:
-    size_t seen_;
+    // The engine started and its logs opened in `w`: the error log's path.
+    static std::filesystem::path started_in(const temp_work_dir& w) {
+        engine_first_init();
+        open_log_files();
+        return w.dir() / "error.log";
+    }
 };
 
-// The engine started, a ".wld" reader that runs scene(), and a folder for world files.
+// The engine started with logs of the case's own, a ".wld" reader that runs scene(), and a folder
+// for world files.
 class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_first_init();
         world_formats_set_reader("wld", scene_reader);
         scene() = nullptr;
-        folder = std::filesystem::path(DROVIK_TEST_BINARY_DIR) / "engine_state_worlds";
-        std::filesystem::remove_all(folder);
+        folder = logs.work.dir() / "engine_state_worlds";
         std::filesystem::create_directories(folder);
         // A close leaves its caption behind: the baseline holds it too.
         set_log_window_caption(load_texts::caption_closing);
         baseline = engine_get_bytes_in_use();
-        errors = error_log_reader();
     }
     void TearDown() override {
         engine_close(0);
@@ -157,11 +158,11 @@ protected:
         return engine_load_world(file, folder.string().c_str(), nullptr, flags, 5, 6, 5, &count);
     }
 
-    std::string new_errors() { return errors.added(); }
+    std::string new_errors() { return logs.errors.added(); }
 
+    own_logs logs;
     std::filesystem::path folder;
     uint32_t baseline = 0;
-    error_log_reader errors;
 };
 
 // A state test whose engine clock reads `clock_now`, 1000 at the start of each case.

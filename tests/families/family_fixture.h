@@ -12,7 +12,7 @@
 #include "foundation/registry.h"
 #include "platform/msgbox.h"
 #include "../common/files.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 #include "world/dynamic_object.h"
 #include "world/engine_state.h"
 #include "world/object_module.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -311,6 +312,16 @@ TEST(BinaryFormatParse, DamagedFilesAreRefusedWithOneLine) {
         {"track_points_past_end.drovik", "bfl_read_world: data of the tracks section lies outside the file\n"},
         {"object_polygon_zero.drovik", "bfl_read_world: an index of the dynamic objects section is out of range\n"},
         {"durations_past_end.drovik", "bfl_read_world: data of the animations section lies outside the file\n"},
+        {"point_not_finite.drovik", "bfl_read_world: a number of the points section is not finite\n"},
+        {"crate_corner_not_a_number.drovik", "bfl_read_world: a number of the points section is not finite\n"},
+        {"cord_not_finite.drovik", "bfl_read_world: a number of the texture coords section is not finite\n"},
+        {"centre_not_finite.drovik", "bfl_read_world: a number of the polygons section is not finite\n"},
+        {"bsp_plane_not_finite.drovik", "bfl_read_world: a number of the BSP nodes section is not finite\n"},
+        {"camera_location_not_finite.drovik", "bfl_read_world: a number of the cameras section is not finite\n"},
+        {"track_point_not_finite.drovik", "bfl_read_world: a number of the tracks section is not finite\n"},
+        {"object_location_not_finite.drovik",
+         "bfl_read_world: a number of the dynamic objects section is not finite\n"},
+        {"light_direction_not_finite.drovik", "bfl_read_world: a number of the lights section is not finite\n"},
     };
     const bf_world sentinel = one_triangle_world(3);
     for (const damaged_case& c : cases) {
@@ -367,6 +378,8 @@ TEST(BinaryFormatWrite, UnsoundWorldsAreNotSerialized) {
         {"name with NUL", [](bf_world& w) { w.group_names[0] = std::string("a\0b", 3); },
          "engine_save_drovik_binary_format: a name holds a NUL character\n"},
         {"top group", [](bf_world& w) { w.top_group = 1; }, "bfl_read_world: invalid top_group index\n"},
+        {"point beyond a float", [](bf_world& w) { w.points[1].y = std::numeric_limits<float>::infinity(); },
+         "bfl_read_world: a number of the points section is not finite\n"},
     };
     for (const unsound_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "../common/files.h"
+#include "../common/work_dir.h"
 #include "drovik.h"
 #include "engine_state_load.h"
 #include "formats/binary_format.h"
@@ -33,28 +33,26 @@ namespace {
 
 const std::string fixtures = DROVIK_FORMATS_FIXTURES;
 
-std::string error_log() { return read_file(log_directory() + "/error.log"); }
-
 std::string last_box() {
     const auto boxes = plat_message_box_records();
     return boxes.empty() ? std::string() : boxes.back().text;
 }
 
+// Each case has a working folder of its own, where the engine writes its logs, and a folder of
+// world files beside it.
 class EngineWorldsApi : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat_message_box_set_headless(true);
-        plat_message_box_clear_records();
-        folder_ = fs::temp_directory_path() / ("drovik_api_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder_);
-    }
     void TearDown() override {
         if (engine_is_initialized()) engine_shutdown();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
     std::string in_folder(const std::string& name) const { return (folder_ / name).string(); }
-    fs::path folder_;
+    std::string error_log() const { return work_.error_log(); }
+    temp_work_dir work_{"api"};
+    const fs::path folder_ = [this] {
+        const fs::path worlds = work_.root() / "worlds";
+        fs::create_directories(worlds);
+        return worlds;
+    }();
 };
 
 TEST_F(EngineWorldsApi, FormatsArraysHaveSixMatchingRows) {
@@ -165,6 +163,22 @@ TEST_F(EngineWorldsApi, BadFilesAndFailedWritesAreFailures) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
     EXPECT_EQ(Drovik_engine_is_engine_empty(), 0);
+}
+
+// A crate whose corner is not a number is refused with its file, before the tree built over the
+// crate's faces could cut through that corner and carry the NaN into the pieces' colours, and no
+// world is left loaded; the same in editor mode.
+TEST_F(EngineWorldsApi, ACornerThatIsNotANumberIsRefusedBeforeATreeCutsThroughIt) {
+    const std::string damaged = fixtures + "/damaged";
+    for (const int flags : {0, 4}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(Drovik_engine_load_world("crate.drovik", fixtures.c_str(), "", flags), 0) << engine_get_last_error();
+        const size_t before = error_log().size();
+        EXPECT_EQ(Drovik_engine_load_world("crate_corner_not_a_number.drovik", damaged.c_str(), "", flags), -1);
+        const std::string added = error_log().substr(before);
+        EXPECT_EQ(added.find("bfl_read_world: a number of the points section is not finite\n"), 0u) << added;
+        EXPECT_EQ(Drovik_engine_is_engine_empty(), 1);
+    }
 }
 
 // A failed load says so in the shown log window and minimises it.

@@ -6,6 +6,7 @@ import struct
 import sys
 
 HEADER_SIZE = 196
+NAN, INF = float("nan"), float("inf")
 POINT, CORD, GROUP, BSP, CAMERA, TRACK, DYNAMIC, ANIMATION, BACKGROUND, LIGHT, SETTINGS = (
     20, 8, 12, 28, 164, 16, 188, 32, 28, 76, 92)
 
@@ -506,7 +507,24 @@ def damaged_copies(data, offsets):
         "object_polygon_zero.drovik": patched(data, struct.unpack_from("<i", data, offsets["dynamic"] + 184)[0],
                                               "<i", 0),
         "durations_past_end.drovik": patched(data, offsets["animations"] + 8, "<i", size - 4),
+        "point_not_finite.drovik": patched(data, offsets["points"] + 4, "<f", NAN),
+        "cord_not_finite.drovik": patched(data, offsets["cords"] + 8, "<f", INF),
+        # The third polygon's centre stands just before its four point and four cord indices.
+        "centre_not_finite.drovik": patched(data, poly[3] - 8 - 12, "<f", NAN),
+        "bsp_plane_not_finite.drovik": patched(data, bsp + 28 + 12, "<f", -INF),
+        "camera_location_not_finite.drovik": patched(data, camera + 20, "<f", NAN),
+        "track_point_not_finite.drovik": patched(data, struct.unpack_from("<i", data, offsets["tracks"] + 12)[0] + 16,
+                                                 "<f", INF),
+        "object_location_not_finite.drovik": patched(data, offsets["dynamic"] + 156, "<f", NAN),
+        "light_direction_not_finite.drovik": patched(data, offsets["lights"] + 28, "<f", INF),
     }
+
+
+def crate_corner_not_a_number():
+    """The crate world with one corner of the crate, (200, 200, -200), at (200, NaN, NaN): a tree
+    built over the crate's faces would cut through it."""
+    data, offsets = build(crate_world())
+    return patched(data, offsets["points"] + 6 * POINT + 4, "<ff", NAN, NAN)
 
 
 def write(path, data):
@@ -528,6 +546,7 @@ def main():
     for name, data in good.items():
         write(os.path.join(out, name), data)
     damaged = damaged_copies(small, offsets)
+    damaged["crate_corner_not_a_number.drovik"] = crate_corner_not_a_number()
     for name, data in damaged.items():
         write(os.path.join(out, "damaged", name), data)
     if len(sys.argv) == 3:

@@ -6,7 +6,7 @@
 
 #include "foundation/dictionary.h"
 #include "foundation/memory.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/errors.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/errors.h"
 #include "platform/msgbox.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

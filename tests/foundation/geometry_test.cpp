@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/geometry.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 
@@ -112,6 +112,9 @@ TEST(Planes, SegmentsCrossOnlyBetweenTheirEnds) {
     EXPECT_EQ(get_segment_plane_intersection(ground, {0, 0, 1}, {2, 0, -1}, out), 2);
     expect_near(out, 1, 0, 0);
     EXPECT_EQ(get_segment_plane_intersection(ground, {0, 0, 1}, {0, 0, 2}, out), 1);
+    // Ends too far apart for a double: the crossing would be NaN, so there is none.
+    EXPECT_EQ(get_segment_plane_intersection({1, 0, 0, -1.7e308}, {-1.7e308, 0, 0}, {1.79e308, 0, 0}, out), 1);
+    EXPECT_EQ(get_segment_plane_intersection({1, 0, 0, 0}, {-1.7e308, 0, 0}, {1.79e308, 5, 0}, out), 1);
     EXPECT_EQ(get_line_plane_intersection(ground, {0, 0, 1}, {0, 0, 2}, out), 2);
     expect_near(out, 0, 0, 0);
     EXPECT_EQ(get_line_plane_intersection(ground, {0, 0, 1}, {5, 0, 1}, out), 1);

@@ -10,7 +10,7 @@
 #include "foundation/registry.h"
 #include "platform/msgbox.h"
 #include "world/records.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 
 namespace {

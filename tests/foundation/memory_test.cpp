@@ -8,7 +8,7 @@
 #include "foundation/memory.h"
 #include "foundation/registry.h"
 #include "world/records.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

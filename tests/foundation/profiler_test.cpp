@@ -7,7 +7,7 @@
 
 #include "foundation/profiler.h"
 #include "platform/clock.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

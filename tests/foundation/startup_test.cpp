@@ -11,7 +11,7 @@
 #include "platform/display.h"
 #include "platform/window.h"
 #include "startup.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 #include "world/colour.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/memory.h"
 #include "foundation/strings.h"
 #include "platform/msgbox.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

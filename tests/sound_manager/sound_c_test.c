@@ -1,7 +1,9 @@
 /* A program that knows only drovik.h: sounds loaded on an object of a loaded world, played,
    stopped and played all, saved with the world as text beside their copies, read back attached,
    and a close and exit with sounds playing. With "--no-library" (run where no sound library
-   is found) it checks the answers without one. Prints one line per check. */
+   is found) it checks the answers without one; with "--no-sound" it starts the library through
+   the exports and exits without ever loading a sound (its test fails when the sound device is
+   left open at exit). Prints one line per check. */
 #define _POSIX_C_SOURCE 200809L /* dup and dup2, to catch stderr for a moment */
 
 #include <stdint.h>
@@ -178,9 +180,16 @@ static void without_the_library(void) {
           "one warning is shown");
 }
 
+static void started_without_a_sound(void) {
+    check(Drovik_sound_get_first() == NULL, "the library starts with no sound");
+    check(Drovik_sound_CD_get_num_of_tracks() != -1, "and answers for its CD");
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "--no-library") == 0) {
         without_the_library();
+    } else if (argc > 1 && strcmp(argv[1], "--no-sound") == 0) {
+        started_without_a_sound();
     } else {
         sounds_on_an_object();
         sounds_saved_with_the_world();

@@ -16,7 +16,7 @@
 #include "foundation/engine_globals.h"
 #include "platform/msgbox.h"
 #include "startup.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 inline constexpr const char* sound_test_world = R"(BEGIN_DESIGN:
 CAMERA: eye

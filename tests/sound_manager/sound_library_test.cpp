@@ -10,7 +10,7 @@
 #include "api/sound_manager.h"
 #include "drovik.h"
 #include "platform/msgbox.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 

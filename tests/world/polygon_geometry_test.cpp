@@ -76,6 +76,23 @@ TEST_F(PolygonGeometry, SplittingInterpolatesTheCrossingPoints) {
     for (polygon* x : {p, front, back, front2, back2}) free_polygon(x);
 }
 
+// Corners nearly a whole double's range apart: their differences overflow, so the crossings of the
+// plane come out as NaN (infinity over infinity, and zero times infinity). No piece gets such a point.
+TEST_F(PolygonGeometry, SplittingAcrossEndsTooFarApartForADoubleMakesNoPointOfNaN) {
+    polygon* p = make({{-1.7e308, 0, 0}, {1.79e308, 1, 0}, {1.79e308, 0, 1}});
+    const plane far_out{1, 0, 0, -1.7e308};
+    polygon *front = nullptr, *back = nullptr;
+    ASSERT_EQ(split_polygon(p, far_out, &front, &back), 0);
+    for (const polygon* piece : {front, back}) {
+        for (const point* q = piece->points; q; q = q->next) {
+            EXPECT_TRUE(std::isfinite(q->x) && std::isfinite(q->y) && std::isfinite(q->z))
+                << q->x << " " << q->y << " " << q->z;
+        }
+    }
+    EXPECT_EQ(front->point_count + back->point_count, 3) << "the three corners and no crossing";
+    for (polygon* x : {p, front, back}) free_polygon(x);
+}
+
 // Pieces of a strip 8 long cut across: the family keeps its pieces in the order they were made,
 // whether the cut piece led the family, stood inside it or ended it.
 TEST_F(PolygonGeometry, SplitFamiliesKeepTheOrderOfTheirPieces) {

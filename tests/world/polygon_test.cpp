@@ -116,6 +116,31 @@ TEST_F(PolygonTest, PointColourDependsOnTheBitmapName) {
     free_polygon(p);
 }
 
+// A computed point's colour rounds to the nearest byte and is held to 0..255; a colour that is not a
+// number gives 0.
+TEST_F(PolygonTest, VertexColoursRoundToBytesWithinTheirRange) {
+    const struct {
+        double value;
+        int byte;
+    } cases[] = {{-3, 0}, {-0.6, 0}, {12.4, 12}, {12.5, 13}, {254.6, 255}, {300, 255}, {std::nan(""), 0}};
+    polygon* p = init_poly();
+    for (const auto& c : cases) {
+        vertex v{};
+        v.v[VX_RED] = v.v[VX_GREEN] = v.v[VX_BLUE] = c.value;
+        ASSERT_EQ(polygon_add_point_from_vertex(p, v), 0);
+    }
+    const point* pt = p->points;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_NE(pt, nullptr);
+        EXPECT_EQ(pt->red, c.byte);
+        EXPECT_EQ(pt->green, c.byte);
+        EXPECT_EQ(pt->blue, c.byte);
+        pt = pt->next;
+    }
+    free_polygon(p);
+}
+
 TEST_F(PolygonTest, CopiesGetNewIdsAndKeepTheirOwnStrings) {
     polygon* p = make({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, "brick");
     polygon_set_name(p, "wall");

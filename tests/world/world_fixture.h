@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/work_dir.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/registry.h"
@@ -32,11 +33,6 @@ struct xyz_uv {
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("drovik_world_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-        plat_message_box_set_headless(true);
         engine_set_speaker_mode(0);
         bytes_before_ = engine_get_bytes_in_use();
         records_before_ = registry_size();
@@ -53,12 +49,8 @@ protected:
         dynamic_free_all(&engine_state.dynamic_objects);
         module_list_free(&engine_state.modules);
         engine_state_release();
-        close_log_files();
         EXPECT_EQ(registry_size(), records_before_) << "records left alive";
         EXPECT_EQ(engine_get_bytes_in_use(), bytes_before_) << "engine memory leaked";
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     // A polygon with the given points; not on any list.
@@ -110,7 +102,7 @@ protected:
     module* main_ = nullptr;
 
 private:
-    std::filesystem::path old_dir_, dir_;
+    temp_work_dir work_{"world"};
     uint32_t bytes_before_ = 0;
     size_t records_before_ = 0;
 };

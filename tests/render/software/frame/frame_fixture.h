@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../../common/files.h"
-#include "../../../foundation/work_dir.h"
+#include "../../../common/work_dir.h"
 #include "drovik.h"
 #include "foundation/errors.h"
 #include "platform/clock.h"
