@@ -13,7 +13,7 @@
 #include "platform/priority.h"
 #include "render/images/genwin.h"
 #include "startup.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 #include "world/animation.h"
 #include "world/blending.h"
 #include "world/camera.h"
