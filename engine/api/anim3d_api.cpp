@@ -23,7 +23,7 @@ const api_export_row anim3d_exports[] = {
     {"Drovik_3D_sequence_delete", "Drovik_3D_sequence_delete_all", -1, 0},
     {"Drovik_3D_sequence_delete_all", "Drovik_3D_sequence_delete_all", 0},
     {"Drovik_3D_sequence_get_speed", "Drovik_3D_sequence_get_next_seq3d", 0},
-    {"Drovik_3D_sequence_set_speed", "Drovik_3D_sequence_set_speed", 0},
+    {"Drovik_3D_sequence_set_speed", "Drovik_3D_sequence_set_speed", -1, 0},
     {"Drovik_3D_sequence_get_number_of_frames", "Drovik_3D_sequence_get_number_of_frames", 0},
     {"Drovik_3D_sequence_get_frame_duration", "Drovik_3D_sequence_get_frame_duration", -1},
     {"Drovik_3D_sequence_set_frame_duration", "Drovik_3D_sequence_get_frame_duration", -1},
@@ -173,9 +173,12 @@ DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence) {
 }
 
 DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed) {
-    return with_sequence<int>(__func__, sequence, [speed](seq3d* s) {
+    const char* name = __func__;
+    return with_sequence<int>(name, sequence, [=](seq3d* s) {
+        if (!api_finite_guard(row_of(name).check_name, {speed})) return -1;
         sequence3d_set_speed(s, speed);
-        return 0;
+        // A speed whose times leave an int is reported and not stored; a negative one is ignored.
+        return speed < 0 || s->speed == speed ? 0 : -1;
     });
 }
 

@@ -47,9 +47,10 @@ auto with_background(const char* export_name, DROVIK_HANDLE handle, F&& f) {
     return api_with_record<background>(background_exports, export_name, handle, DROVIK_KIND_BACKGROUND, f);
 }
 
-// 0 once stored.
+// 0 once stored; -1 for a number that is not finite (one line under the export's row name).
 int set_value(const char* export_name, DROVIK_HANDLE handle, double background::*field, double value) {
-    return with_background(export_name, handle, [field, value](background* b) {
+    return with_background(export_name, handle, [=](background* b) {
+        if (!api_finite_guard(row_of(export_name).check_name, {value})) return -1;
         b->*field = value;
         return 0;
     });

@@ -47,7 +47,7 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_set_axis_system", "Drovik_camera_set_axis_system", -1, 0},
     {"Drovik_camera_get_axis_system", "Drovik_camera_get_axis_system", -1, 0},
     {"Drovik_camera_point_at", "Drovik_camera_set_direction", -1, 0},
-    {"Drovik_camera_move", "Drovik_camera_move", 0},
+    {"Drovik_camera_move", "Drovik_camera_move", -1, 0},
     {"Drovik_camera_set_tilt", "Drovik_camera_set_tilt", 0},
     {"Drovik_camera_get_tilt", "Drovik_camera_set_tilt", 0},
     {"Drovik_camera_modify_tilt", "Drovik_camera_modify_tilt", 0},
@@ -57,12 +57,12 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_set_head_angle", "Drovik_camera_set_head_angle", 0},
     {"Drovik_camera_get_head_angle", "Drovik_camera_set_head_angle", 0},
     {"Drovik_camera_modify_head_angle", "Drovik_camera_modify_head_angle", 0},
-    {"Drovik_camera_rotate_x", "Drovik_camera_rotate_x", 0},
-    {"Drovik_camera_rotate_y", "Drovik_camera_rotate_y", 0},
-    {"Drovik_camera_rotate_z", "Drovik_camera_rotate_z", 0},
-    {"Drovik_camera_rotate_x_radians", "Drovik_camera_rotate_x_radians", 0},
-    {"Drovik_camera_rotate_y_radians", "Drovik_camera_rotate_y_radians", 0},
-    {"Drovik_camera_rotate_z_radians", "Drovik_camera_rotate_z_radians", 0},
+    {"Drovik_camera_rotate_x", "Drovik_camera_rotate_x", -1, 0},
+    {"Drovik_camera_rotate_y", "Drovik_camera_rotate_y", -1, 0},
+    {"Drovik_camera_rotate_z", "Drovik_camera_rotate_z", -1, 0},
+    {"Drovik_camera_rotate_x_radians", "Drovik_camera_rotate_x_radians", -1, 0},
+    {"Drovik_camera_rotate_y_radians", "Drovik_camera_rotate_y_radians", -1, 0},
+    {"Drovik_camera_rotate_z_radians", "Drovik_camera_rotate_z_radians", -1, 0},
     {"Drovik_camera_convert_point_to_world_space", "Drovik_camera_convert_point_to_world_space", -1, 0},
     {"Drovik_camera_convert_point_to_camera_space", "Drovik_camera_convert_point_to_camera_space", -1, 0},
     {"Drovik_camera_set_zoom", "Drovik_camera_set_zoom", 0},
@@ -100,11 +100,11 @@ const api_export_row camera_exports[] = {
     {"Drovik_camera_set_chase_distance", "Drovik_camera_set_chase_distance", 0},
     {"Drovik_camera_get_chase_distance", "Drovik_camera_get_chase_distance", 0},
     {"Drovik_camera_get_speed", "Drovik_camera_get_speed", 0},
-    {"Drovik_camera_set_speed", "Drovik_camera_set_speed", 0},
+    {"Drovik_camera_set_speed", "Drovik_camera_set_speed", -1, 0},
     {"Drovik_camera_get_absolute_speed", "Drovik_camera_get_absolute_speed", 0},
     {"Drovik_camera_set_absolute_speed", "Drovik_camera_set_absolute_speed", 0},
     {"Drovik_camera_get_force", "Drovik_camera_get_force", 0},
-    {"Drovik_camera_set_force", "Drovik_camera_set_force", 0},
+    {"Drovik_camera_set_force", "Drovik_camera_set_force", -1, 0},
     {"Drovik_camera_get_max_speed", "Drovik_camera_get_max_speed", 0},
     {"Drovik_camera_set_max_speed", "Drovik_camera_set_max_speed", 0},
     {"Drovik_camera_get_friction", "Drovik_camera_get_friction", 0},
@@ -178,6 +178,13 @@ void copy_motion(camera* c, const camera_values& v) {
 }
 
 bool same(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Every double of a caller's camera-values record is finite (else one line under the name).
+bool values_finite(const char* name, const DROVIK_CAMERA_VALUES& v) {
+    return api_finite_guard(name, {v.culling_depth, v.distance_from_eye, v.field_of_view, v.absolute_speed,
+                                   v.friction, v.elasticity, v.max_speed}) &&
+           api_finite_guard(name, 3, {v.location, v.x_axis, v.y_axis, v.z_axis, v.speed, v.force});
+}
 
 // Every link to a camera about to be freed: chasing objects and cameras and the current camera.
 void forget_camera(const camera* gone) {
@@ -267,6 +274,7 @@ DROVIK_API DROVIK_HANDLE Drovik_camera_recreate(const char* name, const DROVIK_C
         api_report(row.check_name, texts::null_record);
         return api_refusal{row};
     }
+    if (!values_finite(row.check_name, *values)) return api_refusal{row};
     camera_values v;
     std::memcpy(&v, values, sizeof v);
     camera* c = camera_init(name, v.width, v.height, v.field_of_view, v.own_culling_depth, v.culling_depth,
@@ -291,6 +299,7 @@ DROVIK_API int Drovik_camera_set_values(DROVIK_HANDLE camera_handle, const DROVI
         api_report(row.check_name, texts::null_record);
         return api_refusal{row};
     }
+    if (!values_finite(row.check_name, *values)) return api_refusal{row};
     camera_values v;
     std::memcpy(&v, values, sizeof v);
     bool changed = false, rebuild = false;
@@ -389,6 +398,7 @@ DROVIK_API int Drovik_camera_set_location(DROVIK_HANDLE camera_handle, double x,
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {x, y, z})) return api_refusal{row};
     camera_set_location(c, {x, y, z});
     return 1;
 }
@@ -410,6 +420,7 @@ DROVIK_API int Drovik_camera_set_direction(DROVIK_HANDLE camera_handle, double x
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {x, y, z})) return api_refusal{row};
     return camera_set_direction(c, {x, y, z});
 }
 
@@ -432,6 +443,7 @@ DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera_handle, const 
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
     if (!x_axis || !y_axis || !z_axis) return -1;
+    if (!api_finite_guard(row.check_name, 3, {x_axis, y_axis, z_axis})) return api_refusal{row};
     vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
     if (repair_basis(x, y, z) != 0) return -1;
     return camera_set_axes(c, x, y, z);
@@ -456,6 +468,7 @@ DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera_handle, double x, dou
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {x, y, z})) return api_refusal{row};
     vec3 direction{x, y, z};
     vec_sub(direction, location_of(c));
     return camera_set_direction(c, direction);
@@ -470,6 +483,7 @@ DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera_handle, int space_flag, d
         warning_box(texts::invalid_space);
         return 0;
     }
+    if (!api_finite_guard(row.check_name, {dx, dy, dz})) return api_refusal{row};
     camera_move(c, {dx, dy, dz}, space_flag);
     return 0;
 }
@@ -479,6 +493,7 @@ DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera_handle, double til
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {tilt})) return api_refusal{row};
     camera_set_tilt(c, clamp_tilt(tilt));
     return camera_get_tilt(c);
 }
@@ -496,6 +511,7 @@ DROVIK_API double Drovik_camera_modify_tilt(DROVIK_HANDLE camera_handle, double 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {delta})) return api_refusal{row};
     camera_set_tilt(c, clamp_tilt(camera_get_tilt(c) + delta));
     return camera_get_tilt(c);
 }
@@ -505,6 +521,7 @@ DROVIK_API double Drovik_camera_set_bank(DROVIK_HANDLE camera_handle, double ban
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {bank})) return api_refusal{row};
     camera_set_bank(c, std::fmod(bank, 360.0));
     return camera_get_bank(c);
 }
@@ -522,6 +539,7 @@ DROVIK_API double Drovik_camera_modify_bank(DROVIK_HANDLE camera_handle, double 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {delta})) return api_refusal{row};
     camera_set_bank(c, camera_get_bank(c) + delta);
     return camera_get_bank(c);
 }
@@ -531,6 +549,7 @@ DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera_handle, doub
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {angle})) return api_refusal{row};
     camera_set_head_angle(c, angle);
     return angle;
 }
@@ -548,6 +567,7 @@ DROVIK_API double Drovik_camera_modify_head_angle(DROVIK_HANDLE camera_handle, d
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {delta})) return api_refusal{row};
     camera_rotate_z(c, delta * radians_per_degree, world_space);
     return camera_get_head_angle(c);
 }
@@ -561,6 +581,7 @@ int rotate(const char* export_name, DROVIK_HANDLE camera_handle, camera_turn tur
     const api_export_row& row = row_of(export_name);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {radians})) return api_refusal{row};
     turn(c, radians, space);
     return 0;
 }
@@ -598,6 +619,7 @@ DROVIK_API int Drovik_camera_convert_point_to_world_space(DROVIK_HANDLE camera_h
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
     if (!in || !out) return -1;
+    if (!api_finite_guard(row.check_name, 3, {in})) return api_refusal{row};
     if (!c->matrices_valid) camera_mark_rebuilt(c);
     vec3 point;
     mul_vec_mat3(point, api_vec(in), c->matrix);
@@ -612,6 +634,7 @@ DROVIK_API int Drovik_camera_convert_point_to_camera_space(DROVIK_HANDLE camera_
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
     if (!in || !out) return -1;
+    if (!api_finite_guard(row.check_name, 3, {in})) return api_refusal{row};
     if (!c->matrices_valid) camera_mark_rebuilt(c);
     vec3 point;
     mul_vec_mat3(point, api_vec(in), c->inverse_matrix);
@@ -624,6 +647,7 @@ DROVIK_API double Drovik_camera_set_zoom(DROVIK_HANDLE camera_handle, double fie
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {field_of_view})) return api_refusal{row};
     if (camera_set_field_of_view(c, field_of_view) == 0) camera_mark_rebuilt(c);
     return field_of_view;
 }
@@ -637,6 +661,7 @@ DROVIK_API double Drovik_camera_modify_zoom(DROVIK_HANDLE camera_handle, double 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {delta})) return api_refusal{row};
     const double field_of_view = c->field_of_view + delta;
     if (camera_set_field_of_view(c, field_of_view) == 0) camera_mark_rebuilt(c);
     return field_of_view;
@@ -667,6 +692,7 @@ DROVIK_API int Drovik_camera_set_distance_from_eye(DROVIK_HANDLE camera_handle, 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {distance})) return api_refusal{row};
     return camera_rebuild(c, c->width, c->height, c->field_of_view, c->own_culling_depth, c->culling_depth,
                           location_of(c), camera_get_direction(c), distance) == 0
                ? 1
@@ -765,8 +791,10 @@ DROVIK_API int Drovik_camera_get_track_offset(DROVIK_HANDLE camera_handle, doubl
 }
 
 DROVIK_API int Drovik_camera_set_track_offset(DROVIK_HANDLE camera_handle, const double offset[3]) {
-    return api_with_record<camera>(row_of(__func__), camera_handle, DROVIK_KIND_CAMERA,
-                                   [offset](camera* c) { return api_copy3(c->track.offset, offset); });
+    const api_export_row& row = row_of(__func__);
+    return api_with_record<camera>(row, camera_handle, DROVIK_KIND_CAMERA, [&](camera* c) {
+        return api_take3(row.check_name, c->track.offset, offset);
+    });
 }
 
 DROVIK_API int Drovik_camera_get_next_point_on_track(DROVIK_HANDLE camera_handle) {
@@ -859,8 +887,10 @@ DROVIK_API int Drovik_camera_get_chase_offset(DROVIK_HANDLE camera_handle, doubl
 }
 
 DROVIK_API int Drovik_camera_set_chase_offset(DROVIK_HANDLE camera_handle, const double offset[3]) {
-    return api_with_record<camera>(row_of(__func__), camera_handle, DROVIK_KIND_CAMERA,
-                                   [offset](camera* c) { return api_copy3(c->chase.offset, offset); });
+    const api_export_row& row = row_of(__func__);
+    return api_with_record<camera>(row, camera_handle, DROVIK_KIND_CAMERA, [&](camera* c) {
+        return api_take3(row.check_name, c->chase.offset, offset);
+    });
 }
 
 DROVIK_API double Drovik_camera_get_chase_softness(DROVIK_HANDLE camera_handle) {
@@ -872,6 +902,7 @@ DROVIK_API double Drovik_camera_set_chase_softness(DROVIK_HANDLE camera_handle, 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {softness})) return api_refusal{row};
     c->chase.softness = std::clamp(softness, 0.0, 1.0);
     return c->chase.softness;
 }
@@ -885,6 +916,7 @@ DROVIK_API int Drovik_camera_set_chase_distance(DROVIK_HANDLE camera_handle, dou
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {distance})) return api_refusal{row};
     c->chase.distance = distance;
     return 1;
 }
@@ -906,7 +938,9 @@ DROVIK_API int Drovik_camera_set_speed(DROVIK_HANDLE camera_handle, const double
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
-    if (c && speed) camera_set_speed(c, api_vec(speed));
+    if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, 3, {speed})) return api_refusal{row};
+    if (speed) camera_set_speed(c, api_vec(speed));
     return 0;
 }
 
@@ -919,6 +953,7 @@ DROVIK_API double Drovik_camera_set_absolute_speed(DROVIK_HANDLE camera_handle, 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {speed})) return api_refusal{row};
     camera_set_absolute_speed(c, speed);
     return c->absolute_speed;
 }
@@ -936,7 +971,7 @@ DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera_handle, const double
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
-    return api_copy3(c->force, force);
+    return api_take3(row.check_name, c->force, force);
 }
 
 DROVIK_API double Drovik_camera_get_max_speed(DROVIK_HANDLE camera_handle) {
@@ -948,6 +983,7 @@ DROVIK_API int Drovik_camera_set_max_speed(DROVIK_HANDLE camera_handle, double v
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {value})) return api_refusal{row};
     c->max_speed = value;
     return 1;
 }
@@ -961,6 +997,7 @@ DROVIK_API double Drovik_camera_set_friction(DROVIK_HANDLE camera_handle, double
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {value})) return api_refusal{row};
     c->friction = std::min(value, 1.0);
     return c->friction;
 }
@@ -974,6 +1011,7 @@ DROVIK_API int Drovik_camera_set_elasticity(DROVIK_HANDLE camera_handle, double 
     const api_export_row& row = row_of(__func__);
     camera* c = checked(row, camera_handle);
     if (!c) return api_failed_check(row);
+    if (!api_finite_guard(row.check_name, {value})) return api_refusal{row};
     c->elasticity = value;
     return 1;
 }

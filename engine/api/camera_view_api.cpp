@@ -63,7 +63,9 @@ DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera_handle, int x, int
 }
 
 DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera_handle, int x, int y, double fraction) {
-    return with_camera(__func__, camera_handle, [=](camera* c) {
+    const char* name = __func__;
+    return with_camera(name, camera_handle, [=](camera* c) {
+        if (!api_finite_guard(name, {fraction})) return -1;
         set_current_camera(c);
         vec3 at;
         if (!point_under_pixel(x, y, at)) return -1;

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "api/export_guards.h"
+#include "api/record_access.h"
 #include "foundation/errors.h"
 #include "foundation/geometry.h"
 
@@ -25,8 +26,6 @@ auto api_with_record(const api_export_row (&table)[count], const char* export_na
     }
     return f(static_cast<Record*>(handle));
 }
-
-inline vec3 api_vec(const double v[3]) { return {v[0], v[1], v[2]}; }
 
 inline void api_put_vec(double out[3], const double from[3]) {
     for (int i = 0; i < 3; ++i) out[i] = from[i];

@@ -51,6 +51,16 @@ void box_named(const char* name, const char* tail) { warning_box((std::string(na
 
 const api_export_row& row_of(const char* export_name) { return api_export_row_of(group_exports, export_name); }
 
+// Numbers an export takes: false, after one line under the export's row name, when one is not
+// finite.
+bool finite(const char* export_name, std::initializer_list<double> values) {
+    return api_finite_guard(row_of(export_name).check_name, values);
+}
+
+bool finite(const char* export_name, size_t count, std::initializer_list<const double*> arrays) {
+    return api_finite_guard(row_of(export_name).check_name, count, arrays);
+}
+
 bool group_ok(const api_export_row& row, DROVIK_HANDLE handle) {
     return api_check_handle(handle, row.check_name, DROVIK_KIND_GROUP) != 0;
 }
@@ -113,6 +123,7 @@ double read_physics(const char* export_name, DROVIK_HANDLE handle, double group:
 
 int store_physics(const char* export_name, DROVIK_HANDLE handle, double group::*field, double value) {
     return with_group_record(export_name, handle, nullptr, [=](group* g) {
+        if (!finite(export_name, {value})) return -1;
         g->*field = value;
         return 0;
     });
@@ -281,12 +292,6 @@ int read3(const double* source, double* out) {
     return 0;
 }
 
-int write3(double* field, const double* value) {
-    if (!value) return -1;
-    std::copy(value, value + 3, field);
-    return 0;
-}
-
 // The name and offset of the group's track or chase part; a NULL group is refused with a box.
 template <typename Part>
 const char* read_part_name(const char* export_name, DROVIK_HANDLE handle, Part group::*part) {
@@ -310,8 +315,9 @@ int read_part_offset(const char* export_name, DROVIK_HANDLE handle, Part group::
 
 template <typename Part>
 int store_part_offset(const char* export_name, DROVIK_HANDLE handle, Part group::*part, const double offset[3]) {
+    const char* name = row_of(export_name).check_name;
     return with_group_record(export_name, handle, texts::null_handle,
-                             [=](group* g) { return write3((g->*part).offset, offset); });
+                             [=](group* g) { return api_take3(name, (g->*part).offset, offset); });
 }
 
 }  // namespace
@@ -444,6 +450,7 @@ DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_ha
     engine_guard guard;
     const api_export_row& row = row_of(__func__);
     if (!group_ok(row, group_handle)) return api_failed_check(row);
+    if (!finite(__func__, {grid})) return api_refusal{row};
     group* copy = static_cast<group*>(Drovik_group_create_copy_made_of_triangles(group_handle));
     if (!copy || grid == 0) return copy;
     for (polygon* p : members(copy)) {
@@ -562,8 +569,9 @@ DROVIK_API int Drovik_group_get_rotate_reference_point(DROVIK_HANDLE group_handl
 }
 
 DROVIK_API int Drovik_group_set_rotate_reference_point(DROVIK_HANDLE group_handle, const double point_in[3]) {
-    return with_group(__func__, group_handle, [point_in](group* g) {
-        return write3(g ? g->centre : engine_state.world_rotate_reference, point_in);
+    const char* name = row_of(__func__).check_name;
+    return with_group(__func__, group_handle, [=](group* g) {
+        return api_take3(name, g ? g->centre : engine_state.world_rotate_reference, point_in);
     });
 }
 
@@ -581,9 +589,10 @@ DROVIK_API int Drovik_group_calculate_axis_system(DROVIK_HANDLE group_handle, do
 
 DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_handle, const double in[3],
                                                          double out[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, nullptr, [=](group* g) {
         mat4 axes;
-        if (!in || !out || !own_axes(g, axes)) return -1;
+        if (!in || !out || !finite(name, 3, {in}) || !own_axes(g, axes)) return -1;
         vec3 v;
         vec_mul_rotation(v, api_vec(in), axes);
         api_store_vec(out, v);
@@ -593,9 +602,12 @@ DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_han
 
 DROVIK_API int Drovik_group_convert_point_to_group_space(DROVIK_HANDLE group_handle, const double in[3],
                                                          double out[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, nullptr, [=](group* g) {
         mat4 axes, inverse;
-        if (!in || !out || !own_axes(g, axes) || matrix3_inverse(inverse, axes) != 0) return -1;
+        if (!in || !out || !finite(name, 3, {in}) || !own_axes(g, axes) || matrix3_inverse(inverse, axes) != 0) {
+            return -1;
+        }
         vec3 v;
         vec_mul_rotation(v, api_vec(in), inverse);
         api_store_vec(out, v);
@@ -649,6 +661,7 @@ DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle) {
 DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag) {
     return with_editor_group(__func__, group_handle, [=](group* g) {
         const char* name = row_of("Drovik_group_rotate").check_name;
+        if (!api_finite_guard(name, {degrees})) return -1;
         mat4 axes;
         bool has_axes = false;
         if (!space_frame(name, g, space_flag, axes, has_axes)) return -1;
@@ -668,8 +681,9 @@ DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, i
 }
 
 DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, const double matrix[9]) {
-    return with_editor_group(__func__, group_handle, [matrix](group* g) {
-        if (!matrix) return -1;
+    const char* name = __func__;
+    return with_editor_group(name, group_handle, [=](group* g) {
+        if (!matrix || !finite(name, 9, {matrix})) return -1;
         mat4 m;
         matrix_identity(m);
         for (int k = 0; k < 9; ++k) m.m[k / 3][k % 3] = matrix[k];
@@ -679,8 +693,9 @@ DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, cons
 }
 
 DROVIK_API int Drovik_group_transform_using_matrix4x4(DROVIK_HANDLE group_handle, const double matrix[16]) {
-    return with_editor_group(__func__, group_handle, [matrix](group* g) {
-        if (!matrix) return -1;
+    const char* name = __func__;
+    return with_editor_group(name, group_handle, [=](group* g) {
+        if (!matrix || !finite(name, 16, {matrix})) return -1;
         mat4 m;
         for (int k = 0; k < 16; ++k) m.m[k / 4][k % 4] = matrix[k];
         transform_members(g, reference_point(g), m);
@@ -694,7 +709,7 @@ DROVIK_API int Drovik_group_move(DROVIK_HANDLE group_handle, double offset[3], i
         mat4 axes;
         bool has_axes = false;
         if (!space_frame(name, g, space_flag, axes, has_axes)) return -1;
-        if (!offset) return -1;
+        if (!offset || !api_finite_guard(name, 3, {offset})) return -1;
         if (space_flag == space_camera && !has_axes) return 0;
         vec3 v = api_vec(offset);
         if (space_flag == space_own) {
@@ -715,8 +730,9 @@ DROVIK_API int Drovik_group_move(DROVIK_HANDLE group_handle, double offset[3], i
 }
 
 DROVIK_API int Drovik_group_set_location(DROVIK_HANDLE group_handle, const double location[3]) {
-    return with_editor_group(__func__, group_handle, [location](group* g) {
-        if (!location) return -1;
+    const char* name = __func__;
+    return with_editor_group(name, group_handle, [=](group* g) {
+        if (!location || !finite(name, 3, {location})) return -1;
         vec3 offset = api_vec(location);
         vec_sub(offset, box_centre(g));
         move_tree(g, offset);
@@ -726,9 +742,10 @@ DROVIK_API int Drovik_group_set_location(DROVIK_HANDLE group_handle, const doubl
 
 DROVIK_API int Drovik_group_scale(DROVIK_HANDLE group_handle, int space_flag, double sx, double sy, double sz) {
     return with_editor_group(__func__, group_handle, [=](group* g) {
+        const char* name = row_of("Drovik_group_scale").check_name;
         mat4 axes;
         bool has_axes = false;
-        if (!space_frame(row_of("Drovik_group_scale").check_name, g, space_flag, axes, has_axes)) return -1;
+        if (!space_frame(name, g, space_flag, axes, has_axes) || !api_finite_guard(name, {sx, sy, sz})) return -1;
         if (space_flag == space_camera && !has_axes) return 0;
         mat4 m;
         matrix_scale(m, {sx, sy, sz});
@@ -770,7 +787,7 @@ DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE gr
         polygon* p = polygon_of(name, own);
         polygon* t = p ? polygon_of(name, target) : nullptr;
         if (!t) return 0;
-        if (!line_a || !line_b) return -1;
+        if (!line_a || !line_b || !api_finite_guard(name, 3, {line_a, line_b})) return -1;
         vec3 along = api_vec(line_b);
         vec_sub(along, api_vec(line_a));
         mat4 axes_own, axes_target, m;
@@ -792,9 +809,10 @@ DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle
                                                       const double direction[3]) {
     return with_editor_group(__func__, group_handle, [=](group* g) {
         const char* messages = "Drovik_group_rotate_to_match_direction";
-        polygon* p = polygon_of(row_of("Drovik_group_rotate_to_match_direction").check_name, polygon_handle);
+        const char* name = row_of("Drovik_group_rotate_to_match_direction").check_name;
+        polygon* p = polygon_of(name, polygon_handle);
         if (!p) return 0;
-        if (!direction) return -1;
+        if (!direction || !api_finite_guard(name, 3, {direction})) return -1;
         vec3 towards = api_vec(direction);
         if (vec_normalize(towards) != 0) return -1;
         mat4 axes_own, axes_direction, m;
@@ -813,11 +831,11 @@ DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle
 
 DROVIK_API int Drovik_group_rotate_around_line(DROVIK_HANDLE group_handle, const double line_a[3],
                                                const double line_b[3], double degrees) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
+    const char* name = __func__;
+    return with_editor_group(name, group_handle, [=](group* g) {
+        if (!line_a || !line_b || !finite(name, 3, {line_a, line_b}) || !finite(name, {degrees})) return -1;
         mat4 m;
-        if (!line_a || !line_b || matrix_rotation_around_line(m, degrees, api_vec(line_a), api_vec(line_b)) != 0) {
-            return -1;
-        }
+        if (matrix_rotation_around_line(m, degrees, api_vec(line_a), api_vec(line_b)) != 0) return -1;
         transform_members(g, {0, 0, 0}, m);
         return 0;
     });
@@ -831,6 +849,7 @@ DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_hand
             warning_box(texts::axes_null);
             return -1;
         }
+        if (!api_finite_guard(name, 3, {x_axis, y_axis, z_axis})) return -1;
         vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
         mat4 from, m;
         if (repair_basis(x, y, z) != 0 || !own_axes(g, from)) return -1;
@@ -846,10 +865,12 @@ DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_hand
 DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, const double point_a[3],
                                                 const double point_b[3]) {
     return with_editor_group(__func__, group_handle, [=](group* g) {
+        const char* name = row_of("Drovik_group_move_to_match_point").check_name;
         if (!g || !point_a || !point_b) {
-            box_named(row_of("Drovik_group_move_to_match_point").check_name, texts::null_handle);
+            box_named(name, texts::null_handle);
             return -1;
         }
+        if (!api_finite_guard(name, 3, {point_a, point_b})) return -1;
         vec3 offset = api_vec(point_b);
         vec_sub(offset, api_vec(point_a));
         move_tree(g, offset);
@@ -881,7 +902,8 @@ DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, do
     const api_export_row& row = row_of(__func__);
     if (!api_world_guard(row.check_name)) return api_refusal{row};
     if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
+    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0) ||
+        !api_finite_guard(row.check_name, {tolerance})) {
         return api_refusal{row};
     }
     module* main = engine_state.main_module;
@@ -900,7 +922,10 @@ DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char 
 DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x,
                                           double repeat_y) {
     return with_group(__func__, group_handle, [=](group* g) {
-        if (!api_check_handle(bitmap, row_of("Drovik_group_wrap_a_bitmap").check_name, DROVIK_KIND_BITMAP)) return -1;
+        const char* name = row_of("Drovik_group_wrap_a_bitmap").check_name;
+        if (!api_check_handle(bitmap, name, DROVIK_KIND_BITMAP) || !api_finite_guard(name, {repeat_x, repeat_y})) {
+            return -1;
+        }
         if (repeat_x <= 0 || repeat_y <= 0) {
             api_log_line(texts::match_repeats);
             return -1;
@@ -915,7 +940,9 @@ DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HAN
 DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x,
                                                 double repeat_y, const double low[3], const double high[3]) {
     return with_group(__func__, group_handle, [=](group* g) {
-        if (!api_check_handle(bitmap, row_of("Drovik_group_wrap_a_bitmap_fixed").check_name, DROVIK_KIND_BITMAP)) {
+        const char* name = row_of("Drovik_group_wrap_a_bitmap_fixed").check_name;
+        if (!api_check_handle(bitmap, name, DROVIK_KIND_BITMAP) || !api_finite_guard(name, {repeat_x, repeat_y}) ||
+            !api_finite_guard(name, 3, {low, high})) {
             return -1;
         }
         if (repeat_x <= 0 || repeat_y <= 0) {
@@ -1031,8 +1058,11 @@ DROVIK_API double Drovik_group_get_chase_softness(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API double Drovik_group_set_chase_softness(DROVIK_HANDLE group_handle, double softness) {
-    return with_group_record(__func__, group_handle, texts::null_handle,
-                             [softness](group* g) { return g->chase.softness = std::clamp(softness, 0.0, 1.0); });
+    const char* name = __func__;
+    return with_group_record(name, group_handle, texts::null_handle, [=](group* g) {
+        if (!finite(name, {softness})) return -1.0;
+        return g->chase.softness = std::clamp(softness, 0.0, 1.0);
+    });
 }
 
 DROVIK_API const char* Drovik_group_get_chase_type_name(DROVIK_HANDLE group_handle) {
@@ -1056,7 +1086,9 @@ DROVIK_API int Drovik_group_set_chase_type(DROVIK_HANDLE group_handle, int type)
 }
 
 DROVIK_API int Drovik_group_set_chase_distance(DROVIK_HANDLE group_handle, double distance) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [distance](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, texts::null_handle, [=](group* g) {
+        if (!finite(name, {distance})) return -1;
         g->chase.distance = distance;
         return 0;
     });
@@ -1084,7 +1116,9 @@ DROVIK_API int Drovik_group_set_track_offset(DROVIK_HANDLE group_handle, const d
 }
 
 DROVIK_API int Drovik_group_set_falling_from_track(DROVIK_HANDLE group_handle, double fall_height, int track_mode) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, texts::null_handle, [=](group* g) {
+        if (!finite(name, {fall_height})) return -1;
         g->fall_flag = 1;
         g->fall_height = fall_height;
         g->fall_from_track = track_mode;
@@ -1115,8 +1149,9 @@ DROVIK_API int Drovik_group_get_speed(DROVIK_HANDLE group_handle, double speed[3
 }
 
 DROVIK_API int Drovik_group_set_speed(DROVIK_HANDLE group_handle, const double speed[3]) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [speed](group* g) {
-        if (!speed) return -1;
+    const char* name = __func__;
+    return with_group_record(name, group_handle, texts::null_handle, [=](group* g) {
+        if (!speed || !finite(name, 3, {speed})) return -1;
         group_set_speed(g, api_vec(speed));
         return 0;
     });
@@ -1128,7 +1163,9 @@ DROVIK_API double Drovik_group_get_absolute_speed(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API int Drovik_group_set_absolute_speed(DROVIK_HANDLE group_handle, double speed) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [speed](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, texts::null_handle, [=](group* g) {
+        if (!finite(name, {speed})) return -1;
         group_set_absolute_speed(g, speed);
         return 0;
     });
@@ -1136,7 +1173,9 @@ DROVIK_API int Drovik_group_set_absolute_speed(DROVIK_HANDLE group_handle, doubl
 
 DROVIK_API int Drovik_group_set_physics_rotation(DROVIK_HANDLE group_handle, int space_flag, double x_degrees,
                                                  double y_degrees, double z_degrees) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    const char* name = __func__;
+    return with_group_record(name, group_handle, nullptr, [=](group* g) {
+        if (!finite(name, {x_degrees, y_degrees, z_degrees})) return -1;
         g->rotation_space = space_flag;
         g->rotation[0] = x_degrees * radians_per_degree;
         g->rotation[1] = y_degrees * radians_per_degree;
@@ -1159,7 +1198,9 @@ DROVIK_API int Drovik_group_get_physics_force(DROVIK_HANDLE group_handle, double
 }
 
 DROVIK_API int Drovik_group_set_physics_force(DROVIK_HANDLE group_handle, const double force[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [force](group* g) { return write3(g->force, force); });
+    const char* name = row_of(__func__).check_name;
+    return with_group_record(__func__, group_handle, nullptr,
+                             [=](group* g) { return api_take3(name, g->force, force); });
 }
 
 DROVIK_API double Drovik_group_get_physics_friction(DROVIK_HANDLE group_handle) {

@@ -106,7 +106,7 @@ const api_export_row object_exports[] = {
     {"Drovik_object_set_chase_type", "Drovik_object_set_chase_type", -1, 0},
     {"Drovik_object_set_chase_distance", "Drovik_object_set_chase_distance", -1, 0},
     {"Drovik_object_get_chase_distance", "Drovik_object_get_chase_distance", 0.0},
-    {"Drovik_object_set_falling_from_track", "Drovik_object_set_falling_from_track", 0},
+    {"Drovik_object_set_falling_from_track", "Drovik_object_set_falling_from_track", -1, 0},
     {"Drovik_object_unset_falling_from_track", "Drovik_object_unset_falling_from_track", -1, 0},
     {"Drovik_object_get_falling_from_track_params", "Drovik_object_get_falling_from_track_params", -1, 0},
     {"Drovik_object_get_location_on_track_before_falling",
@@ -187,6 +187,16 @@ dynamic_object* checked(const api_export_row& row, DROVIK_HANDLE handle) {
 template <typename Work>
 auto with_object(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
     return api_with_record<dynamic_object>(row_of(export_name), handle, DROVIK_KIND_OBJECT, work);
+}
+
+// Numbers an export takes: false, after one line under the export's row name, when one is not
+// finite.
+bool finite(const char* export_name, std::initializer_list<double> values) {
+    return api_finite_guard(row_of(export_name).check_name, values);
+}
+
+bool finite(const char* export_name, std::initializer_list<const double*> vectors) {
+    return api_finite_guard(row_of(export_name).check_name, 3, vectors);
 }
 
 // A getter's whole work: the checked object's field, or the row's failure value.
@@ -415,7 +425,9 @@ DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object) {
 }
 
 DROVIK_API int Drovik_object_set_location(DROVIK_HANDLE object, double x, double y, double z) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {x, y, z})) return -1;
         dynamic_set_location(d, {x, y, z});
         follow_new_place(d);
         return 0;
@@ -433,8 +445,9 @@ DROVIK_API int Drovik_object_get_location(DROVIK_HANDLE object, double* x, doubl
 }
 
 DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (refuse_space(space_flag)) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (refuse_space(space_flag) || !finite(name, {dx, dy, dz})) return -1;
         dynamic_move(d, {dx, dy, dz}, space_flag);
         follow_new_place(d);
         return 0;
@@ -442,7 +455,9 @@ DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double d
 }
 
 DROVIK_API int Drovik_object_set_direction(DROVIK_HANDLE object, double x, double y, double z) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {x, y, z})) return -1;
         vec3 direction{x, y, z};
         if (vec_normalize(direction) != 0) return -1;
         dynamic_set_direction(d, direction);
@@ -462,8 +477,9 @@ DROVIK_API int Drovik_object_get_direction(DROVIK_HANDLE object, double* x, doub
 
 DROVIK_API int Drovik_object_set_axis_system(DROVIK_HANDLE object, const double x_axis[3], const double y_axis[3],
                                              const double z_axis[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!x_axis || !y_axis || !z_axis) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!x_axis || !y_axis || !z_axis || !finite(name, {x_axis, y_axis, z_axis})) return -1;
         vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
         if (repair_basis(x, y, z) != 0) return -1;
         dynamic_set_axis_system(d, x, y, z);
@@ -497,6 +513,7 @@ using object_turn = void (*)(dynamic_object*, double, int);
 
 int rotate(const char* export_name, DROVIK_HANDLE object, object_turn turn, double radians, int space) {
     return with_object(export_name, object, [=](dynamic_object* d) {
+        if (!finite(export_name, {radians})) return -1;
         turn(d, radians, space);
         return 0;
     });
@@ -568,8 +585,9 @@ DROVIK_API int Drovik_object_get_total_move_mat(DROVIK_HANDLE object, double mat
 
 DROVIK_API int Drovik_object_convert_point_to_world_space(DROVIK_HANDLE object, const double in[3],
                                                           double out[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!in || !out) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!in || !out || !finite(name, {in})) return -1;
         api_put_vec(out, to_world_space(d, api_vec(in)));
         return 0;
     });
@@ -577,8 +595,9 @@ DROVIK_API int Drovik_object_convert_point_to_world_space(DROVIK_HANDLE object, 
 
 DROVIK_API int Drovik_object_convert_point_to_object_space(DROVIK_HANDLE object, const double in[3],
                                                            double out[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!in || !out) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!in || !out || !finite(name, {in})) return -1;
         bool ok = false;
         const vec3 local = to_object_space(d, api_vec(in), ok);
         if (!ok) return -1;
@@ -588,8 +607,9 @@ DROVIK_API int Drovik_object_convert_point_to_object_space(DROVIK_HANDLE object,
 }
 
 DROVIK_API int Drovik_object_set_rotation_center(DROVIK_HANDLE object, const double center[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!center) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!center || !finite(name, {center})) return -1;
         bool ok = false;
         const vec3 local = to_object_space(d, api_vec(center), ok);
         if (!ok) return -1;
@@ -607,11 +627,13 @@ DROVIK_API int Drovik_object_get_rotation_center(DROVIK_HANDLE object, double ce
 }
 
 DROVIK_API int Drovik_object_set_scale(DROVIK_HANDLE object, const double scale[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
         if (!scale) {
             log_line(texts::scale_null);
             return -1;
         }
+        if (!finite(name, {scale})) return -1;
         if (scale[0] == 0 || scale[1] == 0 || scale[2] == 0) {
             warning_box(texts::scale_zero);
             return -1;
@@ -662,9 +684,10 @@ void report_hit(int free_way, const collision_hit& hit, DROVIK_HANDLE* polygon_o
 DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const double start[3], const double end[3],
                                                   DROVIK_HANDLE* polygon_hit, double point_hit[3],
                                                   DROVIK_HANDLE* object_hit) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
         report_hit(1, {}, polygon_hit, point_hit, object_hit);
-        if (!start || !end) return 0;
+        if (!start || !end || !finite(name, {start, end})) return 0;
         collision_hit hit;
         const int free_way = is_movement_possible(d, api_vec(start), api_vec(end), hit);
         report_hit(free_way, hit, polygon_hit, point_hit, object_hit);
@@ -717,8 +740,9 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_next_direct_son(DROVIK_HANDLE object,
 
 DROVIK_API int Drovik_object_move_including_sons(DROVIK_HANDLE object, int space_flag, double dx, double dy,
                                                  double dz) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (refuse_space(space_flag)) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (refuse_space(space_flag) || !finite(name, {dx, dy, dz})) return -1;
         for (dynamic_object* e : tree_of(d)) {
             dynamic_move(e, {dx, dy, dz}, space_flag);
             follow_new_place(e);
@@ -738,8 +762,9 @@ DROVIK_API int Drovik_object_get_center_of_tree(DROVIK_HANDLE object, double cen
 }
 
 DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const double target[3], int reference) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!target) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!target || !finite(name, {target})) return -1;
         vec3 from = dynamic_get_location(d);
         if (reference != 1) dynamic_get_center_of_tree(d, from);
         vec3 step = api_vec(target);
@@ -754,12 +779,14 @@ DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const do
 
 DROVIK_API int Drovik_object_rotate_including_sons(DROVIK_HANDLE object, double degrees, int axis, int space_flag,
                                                    int center_kind, const double point[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {degrees})) return -1;
         vec3 centre;
         if (center_kind == 1) {
             centre = dynamic_get_location(d);
         } else if (center_kind == 3) {
-            if (!point) return -1;
+            if (!point || !finite(name, {point})) return -1;
             centre = api_vec(point);
         } else {
             dynamic_get_center_of_tree(d, centre);
@@ -810,7 +837,8 @@ DROVIK_API int Drovik_object_get_track_offset(DROVIK_HANDLE object, double offse
 }
 
 DROVIK_API int Drovik_object_set_track_offset(DROVIK_HANDLE object, const double offset[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return api_copy3(d->track.offset, offset); });
+    const char* name = row_of(__func__).check_name;
+    return with_object(__func__, object, [=](dynamic_object* d) { return api_take3(name, d->track.offset, offset); });
 }
 
 DROVIK_API int Drovik_object_get_next_point_on_track(DROVIK_HANDLE object) {
@@ -872,7 +900,8 @@ DROVIK_API int Drovik_object_get_chase_offset(DROVIK_HANDLE object, double offse
 }
 
 DROVIK_API int Drovik_object_set_chase_offset(DROVIK_HANDLE object, const double offset[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return api_copy3(d->chase.offset, offset); });
+    const char* name = row_of(__func__).check_name;
+    return with_object(__func__, object, [=](dynamic_object* d) { return api_take3(name, d->chase.offset, offset); });
 }
 
 DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object) {
@@ -880,8 +909,11 @@ DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object) {
 }
 
 DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness) {
-    return with_object(__func__, object,
-                       [=](dynamic_object* d) { return d->chase.softness = std::clamp(softness, 0.0, 1.0); });
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {softness})) return 0.0;
+        return d->chase.softness = std::clamp(softness, 0.0, 1.0);
+    });
 }
 
 DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object) {
@@ -896,7 +928,11 @@ DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type) {
 }
 
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->chase.distance = distance, 0; });
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {distance})) return -1;
+        return d->chase.distance = distance, 0;
+    });
 }
 
 DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object) {
@@ -904,7 +940,9 @@ DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object) {
 }
 
 DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {fall_height})) return -1;
         d->fall_flag = 1;
         d->fall_height = fall_height;
         return d->fall_from_track = track_mode;
@@ -967,8 +1005,9 @@ DROVIK_API int Drovik_object_get_speed(DROVIK_HANDLE object, double speed[3]) {
 }
 
 DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!speed) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!speed || !finite(name, {speed})) return -1;
         dynamic_set_speed(d, api_vec(speed));
         return 0;
     });
@@ -979,7 +1018,9 @@ DROVIK_API double Drovik_object_get_absolute_speed(DROVIK_HANDLE object) {
 }
 
 DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {speed})) return 0.0;
         dynamic_set_absolute_speed(d, speed);
         return d->absolute_speed;
     });
@@ -990,8 +1031,9 @@ DROVIK_API int Drovik_object_get_force(DROVIK_HANDLE object, double force[3]) {
 }
 
 DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!force) return -1;
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!force || !finite(name, {force})) return -1;
         dynamic_set_force(d, api_vec(force));
         return 0;
     });
@@ -1010,20 +1052,30 @@ DROVIK_API double Drovik_object_get_elasticity(DROVIK_HANDLE object) {
 }
 
 DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->max_speed = value; });
+    const char* name = __func__;
+    return with_object(name, object,
+                       [=](dynamic_object* d) { return finite(name, {value}) ? d->max_speed = value : 0.0; });
 }
 
 DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->friction = std::min(value, 1.0); });
+    const char* name = __func__;
+    return with_object(name, object,
+                       [=](dynamic_object* d) {
+                           return finite(name, {value}) ? d->friction = std::min(value, 1.0) : 0.0;
+                       });
 }
 
 DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->elasticity = value; });
+    const char* name = __func__;
+    return with_object(name, object,
+                       [=](dynamic_object* d) { return finite(name, {value}) ? d->elasticity = value : 0.0; });
 }
 
 DROVIK_API int Drovik_object_set_physics_rotation(DROVIK_HANDLE object, int rotation_space, double x_degrees,
                                                   double y_degrees, double z_degrees) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    const char* name = __func__;
+    return with_object(name, object, [=](dynamic_object* d) {
+        if (!finite(name, {x_degrees, y_degrees, z_degrees})) return -1;
         d->rotation_space = rotation_space;
         d->rotation[0] = x_degrees * radians_per_degree;
         d->rotation[1] = y_degrees * radians_per_degree;

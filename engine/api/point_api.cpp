@@ -10,13 +10,13 @@ namespace {
 const api_export_row point_exports[] = {
     {"Drovik_point_get_next_point", "Drovik_point_get_next_point", 0},
     {"Drovik_point_get_xyz", "Drovik_point_get_xyz", 0},
-    {"Drovik_point_set_xyz", "Drovik_point_set_xyz", 0},
+    {"Drovik_point_set_xyz", "Drovik_point_set_xyz", -1, 0},
     {"Drovik_point_get_bitmap_xy", "Drovik_point_get_bitmap_xy", 0},
-    {"Drovik_point_set_bitmap_xy", "Drovik_point_set_bitmap_xy ", 0},
+    {"Drovik_point_set_bitmap_xy", "Drovik_point_set_bitmap_xy ", -1, 0},
     {"Drovik_point_get_rgb", "Drovik_point_get_rgb", 0},
     {"Drovik_point_set_rgb", "Drovik_point_set_rgb", 0},
     {"Drovik_point_get_brightness", "Drovik_point_get_brightness", 0},
-    {"Drovik_point_set_brightness", "Drovik_point_set_brightness", 0},
+    {"Drovik_point_set_brightness", "Drovik_point_set_brightness", -1, 0},
 };
 
 namespace texts {
@@ -29,7 +29,7 @@ template <typename T, typename F>
 T with_point(const char* export_name, DROVIK_HANDLE handle, F&& work) {
     engine_guard guard;
     const api_export_row& row = api_export_row_of(point_exports, export_name);
-    if (!api_check_handle(handle, row.check_name, DROVIK_KIND_POINT)) return api_refusal{row};
+    if (!api_check_handle(handle, row.check_name, DROVIK_KIND_POINT)) return api_failed_check(row);
     return work(static_cast<point*>(handle));
 }
 
@@ -41,6 +41,12 @@ int with_point_array(const char* export_name, DROVIK_HANDLE handle, const void* 
         api_report(api_export_row_of(point_exports, export_name).check_name, texts::null_array);
         return -1;
     });
+}
+
+// The first `count` numbers a setter takes: false, after one line under the export's row name,
+// when one is not finite.
+bool finite(const char* export_name, size_t count, const double* values) {
+    return api_finite_guard(api_export_row_of(point_exports, export_name).check_name, count, {values});
 }
 
 }  // namespace
@@ -59,7 +65,9 @@ DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point_handle, double xyz[3]) {
 }
 
 DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point_handle, const double xyz[3]) {
-    return with_point_array(__func__, point_handle, xyz, [xyz](point* pt) {
+    const char* name = __func__;
+    return with_point_array(name, point_handle, xyz, [=](point* pt) {
+        if (!finite(name, 3, xyz)) return -1;
         pt->x = xyz[0];
         pt->y = xyz[1];
         pt->z = xyz[2];
@@ -77,9 +85,11 @@ DROVIK_API int Drovik_point_get_bitmap_xy(DROVIK_HANDLE point_handle, double xy[
 
 DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point_handle, DROVIK_HANDLE polygon_handle,
                                           const double xy[2]) {
-    return with_point_array(__func__, point_handle, xy, [=](point* pt) {
-        const api_export_row& row = api_export_row_of(point_exports, "Drovik_point_set_bitmap_xy");
+    const char* name = __func__;
+    return with_point_array(name, point_handle, xy, [=](point* pt) {
+        const api_export_row& row = api_export_row_of(point_exports, name);
         if (!api_check_handle(polygon_handle, row.check_name, DROVIK_KIND_POLYGON)) return 0;
+        if (!finite(name, 2, xy)) return -1;
         pt->bitmap_x = xy[0];
         pt->bitmap_y = xy[1];
         polygon_set_render_kind(static_cast<polygon*>(polygon_handle));
@@ -112,9 +122,9 @@ DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point_handle) {
 }
 
 DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point_handle, double intensity) {
-    return with_point<int>(__func__, point_handle, [intensity](point* pt) -> int {
-        const api_export_row& row = api_export_row_of(point_exports, "Drovik_point_set_brightness");
-        if (!api_number_guard(row.check_name, number_finite(intensity))) return api_refusal{row};
+    const char* name = __func__;
+    return with_point<int>(name, point_handle, [=](point* pt) {
+        if (!finite(name, 1, &intensity)) return -1;
         pt->brightness = point_shade_of_intensity(intensity);
         return 0;
     });

@@ -47,6 +47,16 @@ constexpr double intersection_tolerance = 1e-6;
 
 const api_export_row& row_of(const char* export_name) { return api_export_row_of(polygon_exports, export_name); }
 
+// Numbers an export takes: false, after one line under the export's row name, when one is not
+// finite.
+bool finite(const char* export_name, std::initializer_list<double> values) {
+    return api_finite_guard(row_of(export_name).check_name, values);
+}
+
+bool finite(const char* export_name, size_t count, std::initializer_list<const double*> arrays) {
+    return api_finite_guard(row_of(export_name).check_name, count, arrays);
+}
+
 polygon* checked(const api_export_row& row, DROVIK_HANDLE handle) {
     return api_check_handle(handle, row.check_name, DROVIK_KIND_POLYGON) ? static_cast<polygon*>(handle) : nullptr;
 }
@@ -127,8 +137,8 @@ mat4 axes_matrix(const vec3& x, const vec3& y, const vec3& z) {
 }
 
 // Adds a point from x, y, z, bitmap x, bitmap y and a brightness in percent; the new point or NULL.
-point* add_point_record(polygon* p, const double* record, bool at_head) {
-    if (!record) return nullptr;
+point* add_point_record(const char* export_name, polygon* p, const double* record, bool at_head) {
+    if (!record || !finite(export_name, 6, {record})) return nullptr;
     double values[6] = {record[0], record[1], record[2], record[3], record[4], point_shade_of_intensity(record[5])};
     if (at_head) {
         if (polygon_add_point_to_head(p, values) != 0) return nullptr;
@@ -275,15 +285,17 @@ DROVIK_API int Drovik_polygon_get_num_of_points(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_point(DROVIK_HANDLE polygon_handle, const double point_record[6]) {
-    return with_polygon(__func__, polygon_handle, [point_record](polygon* p) -> DROVIK_HANDLE {
-        return add_point_record(p, point_record, false);
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
+        return add_point_record(name, p, point_record, false);
     });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_point_to_head(DROVIK_HANDLE polygon_handle,
                                                           const double point_record[6]) {
-    return with_polygon(__func__, polygon_handle, [point_record](polygon* p) -> DROVIK_HANDLE {
-        return add_point_record(p, point_record, true);
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
+        return add_point_record(name, p, point_record, true);
     });
 }
 
@@ -303,8 +315,9 @@ DROVIK_API int Drovik_polygon_delete_point(DROVIK_HANDLE polygon_handle, DROVIK_
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_closest_point(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) -> DROVIK_HANDLE {
-        if (!location) return nullptr;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
+        if (!location || !finite(name, 3, {location})) return nullptr;
         const vec3 target = api_vec(location);
         point* closest = nullptr;
         double best = 1e150;
@@ -359,8 +372,9 @@ DROVIK_API int Drovik_polygon_are_bitmap_y_cords_ok(DROVIK_HANDLE polygon_handle
 }
 
 DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!location || !finite(name, 3, {location})) return -1;
         polygon_calculate_plane(p);
         return is_point_inside_polygon(api_vec(location), p);
     });
@@ -368,8 +382,9 @@ DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_hand
 
 DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE polygon_handle,
                                                               const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!location || !finite(name, 3, {location})) return -1;
         polygon_calculate_plane(p);
         return is_point_inside_polygon_concave(api_vec(location), p);
     });
@@ -378,8 +393,9 @@ DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE poly
 DROVIK_API int Drovik_polygon_check_intersection_with_line_segment(DROVIK_HANDLE polygon_handle,
                                                                    const double start[3], const double end[3],
                                                                    double out[3]) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!start || !end || !out) return 0;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!start || !end || !out || !finite(name, 3, {start, end})) return 0;
         vec3 hit{0, 0, 0};
         const int found = does_segment_intersect_polygon(api_vec(start), api_vec(end), p, hit);
         if (found == 1) api_store_vec(out, hit);
@@ -432,29 +448,36 @@ DROVIK_API int Drovik_polygon_get_location(DROVIK_HANDLE polygon_handle, double 
 }
 
 DROVIK_API int Drovik_polygon_rotate(DROVIK_HANDLE polygon_handle, const double matrix[9]) {
-    return with_shaped_polygon(__func__, polygon_handle, [matrix](polygon* p) {
-        if (!matrix) return -1;
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!matrix || !finite(name, 9, {matrix})) return -1;
         polygon_transform(p, box_centre(p), rows3(matrix));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_x(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {degrees})) return -1;
         polygon_rotate_x(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {degrees})) return -1;
         polygon_rotate_y(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {degrees})) return -1;
         polygon_rotate_z(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
@@ -467,21 +490,24 @@ DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double of
     if (!p) return api_failed_check(row);
     // The move refuses under the name of its twin, set_location.
     if (!api_object_polygon_guard(row_of("Drovik_polygon_set_location").check_name, p)) return api_refusal{row};
-    if (!offset) return -1;
+    if (!offset || !finite(__func__, 3, {offset})) return -1;
     polygon_move(p, api_vec(offset));
     return 0;
 }
 
 DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_shaped_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!location || !finite(name, 3, {location})) return -1;
         polygon_set_location(p, box_centre(p), api_vec(location));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz) {
-    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p) {
+    const char* name = __func__;
+    return with_shaped_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {sx, sy, sz})) return -1;
         mat4 m;
         matrix_scale(m, {sx, sy, sz});
         polygon_transform(p, box_centre(p), m);
@@ -635,8 +661,12 @@ DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, D
 DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap,
                                                   double repeat_x, double repeat_y, const double low[3],
                                                   const double high[3]) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!second_ok("Drovik_polygon_wrap_a_bitmap_fixed", bitmap, DROVIK_KIND_BITMAP)) return -1;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!second_ok(name, bitmap, DROVIK_KIND_BITMAP) || !finite(name, {repeat_x, repeat_y}) ||
+            !finite(name, 3, {low, high})) {
+            return -1;
+        }
         if (repeat_x <= 0 || repeat_y <= 0) {
             api_log_line(texts::wrap_repeats);
             return -1;
@@ -766,9 +796,9 @@ DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness) {
-    return with_polygon(__func__, polygon_handle, [brightness](polygon* p) -> int {
-        const api_export_row& row = row_of("Drovik_polygon_set_brightness");
-        if (!api_number_guard(row.check_name, number_finite(brightness))) return api_refusal{row};
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {brightness})) return -1;
         set_points_brightness(p, point_shade_of_intensity(brightness));
         return 0;
     });
@@ -793,7 +823,9 @@ DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_hand
 }
 
 DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value) {
-    return with_polygon(__func__, polygon_handle, [value](polygon* p) {
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) {
+        if (!finite(name, {value})) return -1;
         p->light_diminution = light_diminution_to_internal(value);
         polygon_recalculate(p);
         const module* m = root_holder(p);
@@ -858,8 +890,10 @@ DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HAN
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_patch_easy(DROVIK_HANDLE polygon_handle, const double location[3],
                                                        double size, const double direction[3],
                                                        DROVIK_HANDLE bitmap, int red, int green, int blue) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
-        if (bitmap && !second_ok("Drovik_polygon_add_patch_easy", bitmap, DROVIK_KIND_BITMAP)) return nullptr;
+    const char* name = __func__;
+    return with_polygon(name, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
+        if (bitmap && !second_ok(name, bitmap, DROVIK_KIND_BITMAP)) return nullptr;
+        if (!finite(name, {size}) || !finite(name, 3, {location, direction})) return nullptr;
         const vec3 centre = location ? api_vec(location) : vec3{};
         const vec3 towards = direction ? api_vec(direction) : vec3{};
         return polygon_add_patch_easy(p, location ? &centre : nullptr, size, direction ? &towards : nullptr,

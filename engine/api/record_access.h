@@ -38,3 +38,10 @@ inline int api_copy3(double* destination, const double* source) {
     std::copy(source, source + 3, destination);
     return 0;
 }
+
+// api_copy3 of a caller's vector into a record: a NaN or an infinity is refused (one line under
+// the name), -1.
+inline int api_take3(const char* name, double* destination, const double* source) {
+    if (!api_finite_guard(name, 3, {source})) return -1;
+    return api_copy3(destination, source);
+}

@@ -2,8 +2,10 @@
 #include "api/sound_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "api/export_guards.h"
 #include "formats/text_world.h"
@@ -301,6 +303,12 @@ int16_t sound_probe_entity(const void* entity) {
 float sound_reach_factor(double reach) {
     if (reach == 1) return 1.0f;
     return static_cast<float>(sound_manager().distance_scale / (reach * units_per_distance));
+}
+
+bool sound_reach_in_range(double reach) {
+    if (reach == 0 || reach == 1) return true;
+    const double factor = sound_manager().distance_scale / (reach * units_per_distance);
+    return number_finite(reach) && std::fabs(factor) <= std::numeric_limits<float>::max();
 }
 
 int sound_play(sound_object* s, int loop) {

@@ -85,6 +85,8 @@ sound_object* sound_checked(const void* handle);
 // The entity's kind (0 for anything that is not an object, polygon or group).
 int16_t sound_probe_entity(const void* entity);
 float sound_reach_factor(double reach);
+// The reach gives a factor the library can take (a finite float); reach 0 counts as 1.
+bool sound_reach_in_range(double reach);
 int sound_play(sound_object* s, int loop);
 void sound_stop(sound_object* s);
 // Re-places every playing attached sound and commits; -1 without the library.

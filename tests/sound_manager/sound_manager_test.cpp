@@ -1,6 +1,7 @@
 // The sound manager and the sound family over the recording fake of the sound library.
 #include "sound_fixture.h"
 
+#include <cmath>
 #include <functional>
 
 #include "foundation/registry.h"
@@ -206,6 +207,27 @@ TEST_F(SoundTest, ReachScalesThePlace) {
     }
     int garbage = 0;
     EXPECT_EQ(Drovik_sound_set_distance_reach(&garbage, 1), -1);
+}
+
+// A reach that is no number, or one so short that the place would leave a float, is refused with
+// one line and leaves the sound where its last reach put it; a load with one makes no sound.
+TEST_F(SoundTest, AReachThatIsNoNumberIsRefused) {
+    load_world();
+    start();
+    DROVIK_HANDLE s = Drovik_sound_load("horn.wav", cart(), 1000);
+    ASSERT_NE(s, nullptr);
+    new_errors();
+    for (double reach : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e-320}) {
+        SCOPED_TRACE(reach);
+        EXPECT_EQ(Drovik_sound_set_distance_reach(s, reach), -1);
+        EXPECT_EQ(new_errors(), "Drovik_sound_set_distance_reach: number out of range\n");
+        calls();
+        Drovik_sound_play(s, 0);
+        EXPECT_NE(calls().find("FSOUND_3D_PlaySound(-1,1,[2,0,1.5],[0,0,0])"), std::string::npos);
+        EXPECT_EQ(Drovik_sound_load("bell.wav", cart(), reach), nullptr);
+        EXPECT_EQ(new_errors(), "Drovik_sound_load: number out of range\n");
+        EXPECT_EQ(Drovik_sound_get_handle_using_name("bell"), nullptr);
+    }
 }
 
 TEST_F(SoundTest, UnattachedSoundPlaysIn2DAndAFailedPlayLeavesItStopped) {
