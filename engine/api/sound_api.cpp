@@ -151,6 +151,10 @@ DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name
     Sound_manager& m = started();
     sound_object* s = sound_checked(sound);
     if (!s || !name || !*name) return -1;
+    if (std::strlen(name) > sound_name_longest) {
+        api_report(__func__, sound_texts::name_too_long);
+        return -1;
+    }
     for (const sound_object* other : m.sounds) {
         if (std::strcmp(other->name, name) == 0) return -1;
     }

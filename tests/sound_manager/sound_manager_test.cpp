@@ -138,12 +138,36 @@ TEST_F(SoundTest, NamesComeFromTheFileAndStayUnique) {
     EXPECT_EQ(Drovik_sound_set_sound_name(first, "x_2"), -1);
     EXPECT_EQ(Drovik_sound_set_sound_name(first, ""), -1);
     EXPECT_EQ(Drovik_sound_set_sound_name(first, nullptr), -1);
-    EXPECT_EQ(Drovik_sound_set_sound_name(first, "a long name with blanks, longer than fifty characters in all"), 0);
-    EXPECT_STREQ(Drovik_sound_get_sound_name(first),
-                 "a long name with blanks, longer than fifty characters in all");
+    EXPECT_EQ(Drovik_sound_set_sound_name(first, "a name with blanks, not fifty characters long"), 0);
+    EXPECT_STREQ(Drovik_sound_get_sound_name(first), "a name with blanks, not fifty characters long");
     EXPECT_EQ(Drovik_sound_get_handle_using_name("x"), nullptr);
     EXPECT_NE(Drovik_sound_get_sound_name(Drovik_sound_load("x.wav", nullptr, 0)), nullptr);
     EXPECT_STREQ(Drovik_sound_get_sound_name(Drovik_sound_get_handle_using_name("x")), "x");
+}
+
+// A sound's name field holds 49 characters: a longer name is refused with one line, and a name
+// made from a long file title is cut before its unique ending.
+TEST_F(SoundTest, NamesKeepToTheirField) {
+    load_world();
+    start();
+    const std::string title(60, 't');
+    DROVIK_HANDLE first = Drovik_sound_load(("sounds/" + title + ".wav").c_str(), nullptr, 0);
+    DROVIK_HANDLE second = Drovik_sound_load((title + ".wav").c_str(), nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 't'));
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(second)), std::string(47, 't') + "_1");
+
+    new_errors();
+    for (size_t length : {50, 120}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Drovik_sound_set_sound_name(first, std::string(length, 'n').c_str()), -1);
+        EXPECT_EQ(new_errors(), "Drovik_sound_set_sound_name: name too long\n");
+        EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 't'));
+    }
+    EXPECT_EQ(Drovik_sound_set_sound_name(first, std::string(49, 'n').c_str()), 0);
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 'n'));
+    EXPECT_EQ(new_errors(), "");
 }
 
 TEST_F(SoundTest, ListRunsInLoadOrder) {
