@@ -1,9 +1,8 @@
-// The steps every handle-taking export repeats: the lock, the row of its family table, the handle
-// check under the row's name, then the work on the record or the row's failure value.
+// The prologue every export that takes a handle shares, and the copies of caller-owned vectors.
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
 
 #include "api/export_guards.h"
 #include "foundation/geometry.h"
@@ -14,14 +13,29 @@ Record* api_checked(const api_export_row& row, DROVIK_HANDLE handle, int32_t kin
     return api_check_handle(handle, row.check_name, kind) ? static_cast<Record*>(handle) : nullptr;
 }
 
-// Runs `work` on the checked record under the engine lock; a refused check returns the row's value.
+// An export that takes a handle: under the engine lock, the handle is checked under the row's name;
+// a refused check answers the row's failed-check value (a void export nothing), else `work` does
+// what the export does with the record (NULL for a NULL group, the whole world). `work` takes the
+// record, or the record and the row when it refuses or checks more itself.
 template <typename Record, typename Work>
-auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t kind, Work&& work)
-    -> decltype(work(std::declval<Record*>())) {
+auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t kind, Work&& work) {
+    const auto run = [&](Record* record) {
+        if constexpr (std::is_invocable_v<Work&, Record*, const api_export_row&>) {
+            return work(record, row);
+        } else {
+            return work(record);
+        }
+    };
+    using result = decltype(run(nullptr));
     engine_guard guard;
-    Record* record = api_checked<Record>(row, handle, kind);
-    if (!record) return api_failed_check(row);
-    return work(record);
+    if (!api_check_handle(handle, row.check_name, kind)) {
+        if constexpr (std::is_void_v<result>) {
+            return;
+        } else {
+            return static_cast<result>(api_failed_check(row));
+        }
+    }
+    return run(static_cast<Record*>(handle));
 }
 
 inline vec3 api_vec(const double v[3]) { return {v[0], v[1], v[2]}; }
