@@ -13,29 +13,41 @@ Record* api_checked(const api_export_row& row, DROVIK_HANDLE handle, int32_t kin
     return api_check_handle(handle, row.check_name, kind) ? static_cast<Record*>(handle) : nullptr;
 }
 
-// An export that takes a handle: under the engine lock, the handle is checked under the row's name;
-// a refused check answers the row's failed-check value (a void export nothing), else `work` does
-// what the export does with the record (NULL for a NULL group, the whole world). `work` takes the
-// record, or the record and the row when it refuses or checks more itself.
+// Runs an export's work on its record, with the row when the work takes it.
 template <typename Record, typename Work>
-auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t kind, Work&& work) {
-    const auto run = [&](Record* record) {
-        if constexpr (std::is_invocable_v<Work&, Record*, const api_export_row&>) {
-            return work(record, row);
-        } else {
-            return work(record);
-        }
-    };
-    using result = decltype(run(nullptr));
+auto api_run(Work& work, Record* record, const api_export_row& row) {
+    if constexpr (std::is_invocable_v<Work&, Record*, const api_export_row&>) {
+        return work(record, row);
+    } else {
+        return work(record);
+    }
+}
+
+// An export that takes a handle, behind a rule of its family (a mode, a NULL record): under the
+// engine lock, the handle is checked under the row's name; a refused check answers the row's
+// failed-check value (a void export nothing), and when `refused` (record, row) says so, after its
+// own message, the export answers the row's failure value. Else `work` does what the export does
+// with the record (NULL for a NULL group, the whole world); it takes the record, or the record and
+// the row when it refuses or checks more itself.
+template <typename Record, typename Guard, typename Work>
+auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t kind, Guard&& refused, Work&& work) {
+    using result = decltype(api_run(work, static_cast<Record*>(nullptr), row));
     engine_guard guard;
-    if (!api_check_handle(handle, row.check_name, kind)) {
+    const bool checked = api_check_handle(handle, row.check_name, kind) != 0;
+    if (!checked || refused(static_cast<Record*>(handle), row)) {
         if constexpr (std::is_void_v<result>) {
             return;
         } else {
-            return static_cast<result>(api_failed_check(row));
+            return static_cast<result>(checked ? api_refusal{row} : api_failed_check(row));
         }
     }
-    return run(static_cast<Record*>(handle));
+    return api_run(work, static_cast<Record*>(handle), row);
+}
+
+// The same without a rule: the prologue of every export that takes a handle.
+template <typename Record, typename Work>
+auto api_with_record(const api_export_row& row, DROVIK_HANDLE handle, int32_t kind, Work&& work) {
+    return api_with_record<Record>(row, handle, kind, [](Record*, const api_export_row&) { return false; }, work);
 }
 
 inline vec3 api_vec(const double v[3]) { return {v[0], v[1], v[2]}; }
