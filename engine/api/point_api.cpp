@@ -1,6 +1,6 @@
 // Point family: reading and writing one polygon point's location, bitmap cords, colour and
 // brightness.
-#include "api/export_guards.h"
+#include "api/record_access.h"
 #include "world/colour.h"
 #include "world/polygon_fill.h"
 
@@ -23,36 +23,26 @@ namespace texts {
 inline constexpr const char* null_array = "got a NULL array\n";
 }  // namespace texts
 
-// The whole work of an export over one point: `work` on the checked point, or the row's failure
-// value.
-template <typename T, typename F>
-T with_point(const char* export_name, DROVIK_HANDLE handle, F&& work) {
-    engine_guard guard;
-    const api_export_row& row = api_export_row_of(point_exports, export_name);
-    if (!api_check_handle(handle, row.check_name, DROVIK_KIND_POINT)) return api_failed_check(row);
-    return work(static_cast<point*>(handle));
+// The point family's prologue (api_with_record).
+template <typename Work>
+auto with_point(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<point>(api_export_row_of(point_exports, export_name), handle, DROVIK_KIND_POINT, work);
 }
 
 // The same for exports that read or fill a caller's array: a NULL array is reported and refused.
-template <typename F>
-int with_point_array(const char* export_name, DROVIK_HANDLE handle, const void* array, F&& work) {
-    return with_point<int>(export_name, handle, [&](point* pt) {
-        if (array) return work(pt);
-        api_report(api_export_row_of(point_exports, export_name).check_name, texts::null_array);
+template <typename Work>
+int with_point_array(const char* export_name, DROVIK_HANDLE handle, const void* array, Work&& work) {
+    return with_point(export_name, handle, [&](point* pt, const api_export_row& row) {
+        if (array) return api_run(work, pt, row);
+        api_report(row.check_name, texts::null_array);
         return -1;
     });
-}
-
-// The first `count` numbers a setter takes: false, after one line under the export's row name,
-// when one is not finite.
-bool finite(const char* export_name, size_t count, const double* values) {
-    return api_finite_guard(api_export_row_of(point_exports, export_name).check_name, count, {values});
 }
 
 }  // namespace
 
 DROVIK_API DROVIK_HANDLE Drovik_point_get_next_point(DROVIK_HANDLE point_handle) {
-    return with_point<DROVIK_HANDLE>(__func__, point_handle, [](point* pt) { return pt->next; });
+    return with_point(__func__, point_handle, [](point* pt) { return pt->next; });
 }
 
 DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point_handle, double xyz[3]) {
@@ -65,9 +55,8 @@ DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point_handle, double xyz[3]) {
 }
 
 DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point_handle, const double xyz[3]) {
-    const char* name = __func__;
-    return with_point_array(name, point_handle, xyz, [=](point* pt) {
-        if (!finite(name, 3, xyz)) return -1;
+    return with_point_array(__func__, point_handle, xyz, [=](point* pt, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, 3, {xyz})) return -1;
         pt->x = xyz[0];
         pt->y = xyz[1];
         pt->z = xyz[2];
@@ -85,11 +74,9 @@ DROVIK_API int Drovik_point_get_bitmap_xy(DROVIK_HANDLE point_handle, double xy[
 
 DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point_handle, DROVIK_HANDLE polygon_handle,
                                           const double xy[2]) {
-    const char* name = __func__;
-    return with_point_array(name, point_handle, xy, [=](point* pt) {
-        const api_export_row& row = api_export_row_of(point_exports, name);
+    return with_point_array(__func__, point_handle, xy, [=](point* pt, const api_export_row& row) {
         if (!api_check_handle(polygon_handle, row.check_name, DROVIK_KIND_POLYGON)) return 0;
-        if (!finite(name, 2, xy)) return -1;
+        if (!api_finite_guard(row.check_name, 2, {xy})) return -1;
         pt->bitmap_x = xy[0];
         pt->bitmap_y = xy[1];
         polygon_set_render_kind(static_cast<polygon*>(polygon_handle));
@@ -116,15 +103,14 @@ DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point_handle, DROVIK_HANDLE, c
 }
 
 DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point_handle) {
-    return with_point<double>(__func__, point_handle, [](point* pt) {
+    return with_point(__func__, point_handle, [](point* pt) {
         return point_intensity_of_shade(pt->brightness);
     });
 }
 
 DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point_handle, double intensity) {
-    const char* name = __func__;
-    return with_point<int>(name, point_handle, [=](point* pt) {
-        if (!finite(name, 1, &intensity)) return -1;
+    return with_point(__func__, point_handle, [=](point* pt, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {intensity})) return -1;
         pt->brightness = point_shade_of_intensity(intensity);
         return 0;
     });
