@@ -59,19 +59,10 @@ inline constexpr const char* bad_operation =
     ": Light operation can be only one of the three:\nLight_ADD\nLIGHT_SUBTRACT\nLIGHT_SET\n";
 }  // namespace texts
 
-template <typename F>
-auto with_light(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<light>(light_exports, export_name, handle, DROVIK_KIND_LIGHT, f);
-}
-
-// Numbers a light export takes: false, after one line under the export's row name, when one is
-// not finite.
-bool finite(const char* export_name, std::initializer_list<double> values) {
-    return api_finite_guard(api_export_row_of(light_exports, export_name).check_name, values);
-}
-
-bool finite(const char* export_name, const double* vector) {
-    return api_finite_guard(api_export_row_of(light_exports, export_name).check_name, 3, {vector});
+// The light family's prologue (api_with_record).
+template <typename Work>
+auto with_light(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<light>(api_export_row_of(light_exports, export_name), handle, DROVIK_KIND_LIGHT, work);
 }
 
 bool is_operation(int operation) { return operation >= light_mode_reset && operation <= light_mode_subtract; }
@@ -103,7 +94,7 @@ const char* entity_name(const void* entity, int32_t kind) {
 
 DROVIK_API DROVIK_HANDLE Drovik_light_create(const char* name, const double location[3]) {
     engine_guard guard;
-    if (!location || !finite(__func__, location)) return nullptr;
+    if (!location || !api_finite_guard(__func__, 3, {location})) return nullptr;
     light* l = light_create(&engine_state.lights, name);
     if (!l) return nullptr;
     light_set_location(l, api_vec(location));
@@ -137,9 +128,8 @@ DROVIK_API DROVIK_HANDLE Drovik_light_get_next_light(DROVIK_HANDLE light_handle)
 }
 
 DROVIK_API int Drovik_light_set_location(DROVIK_HANDLE light_handle, const double location[3]) {
-    const char* name = __func__;
-    return with_light(name, light_handle, [=](light* l) {
-        if (!location || !finite(name, location)) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return 0;
         light_set_location(l, api_vec(location));
         return 1;
     });
@@ -154,9 +144,8 @@ DROVIK_API int Drovik_light_get_location(DROVIK_HANDLE light_handle, double loca
 }
 
 DROVIK_API int Drovik_light_set_direction(DROVIK_HANDLE light_handle, const double direction[3]) {
-    const char* name = __func__;
-    return with_light(name, light_handle, [=](light* l) {
-        if (!direction || !finite(name, direction)) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!direction || !api_finite_guard(row.check_name, 3, {direction})) return 0;
         light_set_direction(l, api_vec(direction));
         return 1;
     });
@@ -171,9 +160,8 @@ DROVIK_API int Drovik_light_get_direction(DROVIK_HANDLE light_handle, double dir
 }
 
 DROVIK_API int Drovik_light_point_at(DROVIK_HANDLE light_handle, const double target[3]) {
-    const char* name = __func__;
-    return with_light(name, light_handle, [=](light* l) {
-        if (!target || !finite(name, target)) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!target || !api_finite_guard(row.check_name, 3, {target})) return 0;
         vec3 direction = api_vec(target);
         vec_sub(direction, api_vec(l->location));
         light_set_direction(l, direction);
@@ -222,9 +210,9 @@ DROVIK_API int Drovik_light_is_ray_tracing(DROVIK_HANDLE light_handle) {
 }
 
 DROVIK_API double Drovik_light_set_distance_reach(DROVIK_HANDLE light_handle, double reach) {
-    const char* name = __func__;
-    return with_light(name, light_handle,
-                      [=](light* l) { return finite(name, {reach}) ? l->distance_reach = reach : 0.0; });
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        return api_finite_guard(row.check_name, {reach}) ? l->distance_reach = reach : 0.0;
+    });
 }
 
 DROVIK_API double Drovik_light_get_distance_reach(DROVIK_HANDLE light_handle) {
@@ -234,8 +222,8 @@ DROVIK_API double Drovik_light_get_distance_reach(DROVIK_HANDLE light_handle) {
 namespace {
 
 DROVIK_HANDLE set_factor(const char* export_name, DROVIK_HANDLE light_handle, double light::*factor, double value) {
-    return with_light(export_name, light_handle, [=](light* l) -> DROVIK_HANDLE {
-        if (!finite(export_name, {value})) return nullptr;
+    return with_light(export_name, light_handle, [=](light* l, const api_export_row& row) -> DROVIK_HANDLE {
+        if (!api_finite_guard(row.check_name, {value})) return nullptr;
         l->*factor = value;
         return l;
     });
@@ -272,9 +260,9 @@ DROVIK_API double Drovik_light_get_specular(DROVIK_HANDLE light_handle) {
 }
 
 DROVIK_API double Drovik_light_set_specular_shining(DROVIK_HANDLE light_handle, double value) {
-    const char* name = __func__;
-    return with_light(name, light_handle,
-                      [=](light* l) { return finite(name, {value}) ? l->specular_shining = value : 0.0; });
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        return api_finite_guard(row.check_name, {value}) ? l->specular_shining = value : 0.0;
+    });
 }
 
 DROVIK_API double Drovik_light_get_specular_shining(DROVIK_HANDLE light_handle) {
