@@ -419,10 +419,7 @@ DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera_handle, double
     return with_camera(__func__, camera_handle, [&](camera* c) {
         vec3 x, y, z;
         camera_get_axes(c, x, y, z);
-        if (x_axis) api_put_vec(x_axis, x);
-        if (y_axis) api_put_vec(y_axis, y);
-        if (z_axis) api_put_vec(z_axis, z);
-        return 0;
+        return api_put_axes(x_axis, y_axis, z_axis, x, y, z);
     });
 }
 

@@ -470,10 +470,7 @@ DROVIK_API int Drovik_object_get_axis_system(DROVIK_HANDLE object, double x_axis
     return with_object(__func__, object, [=](dynamic_object* d) {
         vec3 x, y, z;
         dynamic_get_axis_system(d, x, y, z);
-        if (x_axis) api_put_vec(x_axis, x);
-        if (y_axis) api_put_vec(y_axis, y);
-        if (z_axis) api_put_vec(z_axis, z);
-        return 0;
+        return api_put_axes(x_axis, y_axis, z_axis, x, y, z);
     });
 }
 

@@ -58,6 +58,15 @@ inline void api_put_vec(double v[3], const vec3& source) {
     v[2] = source.z;
 }
 
+// Writes an axis system into those of the caller's three vectors that are given; 0.
+inline int api_put_axes(double x_axis[3], double y_axis[3], double z_axis[3], const vec3& x, const vec3& y,
+                        const vec3& z) {
+    if (x_axis) api_put_vec(x_axis, x);
+    if (y_axis) api_put_vec(y_axis, y);
+    if (z_axis) api_put_vec(z_axis, z);
+    return 0;
+}
+
 // Copies three doubles unless either side is NULL; 0 / -1.
 inline int api_copy3(double* destination, const double* source) {
     if (!destination || !source) return -1;
