@@ -51,9 +51,11 @@ inline constexpr const char* bad_save_flag = "Drovik_animation_set_save_flag: ba
 inline constexpr const char* delete_failed = "Drovik_animation_delete: an error occurred\n";
 }  // namespace texts
 
-template <typename F>
-auto with_animation(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<animation>(animation_exports, export_name, handle, DROVIK_KIND_ANIMATION, f);
+// The texture animation family's prologue (api_with_record).
+template <typename Work>
+auto with_animation(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<animation>(api_export_row_of(animation_exports, export_name), handle,
+                                      DROVIK_KIND_ANIMATION, work);
 }
 
 // The frame of a view (placeholders included), NULL when either is missing.
@@ -155,8 +157,8 @@ DROVIK_API void Drovik_animation_set_name(DROVIK_HANDLE animation_handle, const 
 }
 
 DROVIK_API int Drovik_animation_add_bitmap(DROVIK_HANDLE animation_handle, int view, DROVIK_HANDLE bitmap, int index) {
-    return with_animation(__func__, animation_handle, [view, bitmap, index](animation* a) {
-        if (!api_check_handle(bitmap, "Drovik_animation_add_bitmap", DROVIK_KIND_BITMAP)) return -1;
+    return with_animation(__func__, animation_handle, [&](animation* a, const api_export_row& row) {
+        if (!api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return -1;
         const int used = animation_add_bitmap(a, view, static_cast<bitmap_texture*>(bitmap), index);
         if (used >= 0) animation_resize_lists(a);
         return used;
@@ -172,9 +174,9 @@ DROVIK_API int Drovik_animation_remove_bitmap(DROVIK_HANDLE animation_handle, in
 }
 
 DROVIK_API int Drovik_animation_set_bitmap(DROVIK_HANDLE animation_handle, int view, int index, DROVIK_HANDLE bitmap) {
-    return with_animation(__func__, animation_handle, [view, index, bitmap](animation* a) {
+    return with_animation(__func__, animation_handle, [&](animation* a, const api_export_row& row) {
         frame_item* frame = frame_of(a, view, index);
-        if (!frame || !api_check_handle(bitmap, "Drovik_animation_set_bitmap", DROVIK_KIND_BITMAP)) return -1;
+        if (!frame || !api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return -1;
         frame_item_set_bitmap(frame, static_cast<bitmap_texture*>(bitmap));
         // A padding frame given a bitmap of its own is a real frame, and so are those before it.
         if (frame->placeholder) {

@@ -42,14 +42,16 @@ const api_export_row& row_of(const char* export_name) {
     return api_export_row_of(background_exports, export_name);
 }
 
-template <typename F>
-auto with_background(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<background>(background_exports, export_name, handle, DROVIK_KIND_BACKGROUND, f);
+// The background family's prologue (api_with_record).
+template <typename Work>
+auto with_background(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<background>(row_of(export_name), handle, DROVIK_KIND_BACKGROUND, work);
 }
 
-// 0 once stored.
+// 0 once stored; -1 for a number that is not finite (one line under the export's row name).
 int set_value(const char* export_name, DROVIK_HANDLE handle, double background::*field, double value) {
-    return with_background(export_name, handle, [field, value](background* b) {
+    return with_background(export_name, handle, [=](background* b, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {value})) return -1;
         b->*field = value;
         return 0;
     });
@@ -62,10 +64,9 @@ double get_value(const char* export_name, DROVIK_HANDLE handle, double backgroun
 }  // namespace
 
 DROVIK_API DROVIK_HANDLE Drovik_background_create(const char* name, DROVIK_HANDLE bitmap) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return api_refusal{row};
-    return background_create(&engine_state.backgrounds, name, static_cast<bitmap_texture*>(bitmap));
+    return api_with_record<bitmap_texture>(row_of(__func__), bitmap, DROVIK_KIND_BITMAP, [&](bitmap_texture* b) {
+        return background_create(&engine_state.backgrounds, name, b);
+    });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_background_get_handle(const char* name) {
@@ -148,8 +149,8 @@ DROVIK_API const char* Drovik_background_get_name(DROVIK_HANDLE background_handl
 }
 
 DROVIK_API void Drovik_background_set_bitmap(DROVIK_HANDLE background_handle, DROVIK_HANDLE bitmap) {
-    with_background(__func__, background_handle, [bitmap](background* b) {
-        if (api_check_handle(bitmap, row_of("Drovik_background_set_bitmap").check_name, DROVIK_KIND_BITMAP)) {
+    with_background(__func__, background_handle, [bitmap](background* b, const api_export_row& row) {
+        if (api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) {
             background_set_bitmap(b, static_cast<bitmap_texture*>(bitmap));
         }
     });

@@ -52,9 +52,11 @@ constexpr int default_red_bits = 5, default_green_bits = 6, default_blue_bits = 
 // An empty world in editor mode, for a bitmap loaded before any world.
 constexpr int editor_world_flags = 4;
 
-template <typename F>
-auto with_bitmap(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<bitmap_texture>(bitmap_exports, export_name, handle, DROVIK_KIND_BITMAP, f);
+// The bitmap family's prologue (api_with_record).
+template <typename Work>
+auto with_bitmap(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<bitmap_texture>(api_export_row_of(bitmap_exports, export_name), handle, DROVIK_KIND_BITMAP,
+                                           work);
 }
 
 // A palette entry as the normal shade level shows it.

@@ -24,6 +24,7 @@ const api_export_row camera_view_exports[] = {
 
 constexpr double flat_tangent = 1e-10;
 
+// The camera family's prologue (api_with_record).
 template <typename Work>
 auto with_camera(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
     return api_with_record<camera>(api_export_row_of(camera_view_exports, export_name), handle, DROVIK_KIND_CAMERA,
@@ -43,13 +44,12 @@ bool point_under_pixel(int x, int y, vec3& at) {
 // With a window the rendering manager binds the camera to it; the camera becomes the current one.
 DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera_handle, DROVIK_WINDOW window) {
     engine_guard guard;
-    const api_export_row& row = api_export_row_of(camera_view_exports, __func__);
-    if (!api_world_guard(row.check_name)) return -1;
-    camera* c = api_checked<camera>(row, camera_handle, DROVIK_KIND_CAMERA);
-    if (!c) return api_failed_check(row);
-    if (window && rendering_manager().set_active_camera(window, c) != 0) return -1;
-    set_current_camera(c);
-    return 0;
+    if (!api_world_guard(__func__)) return -1;
+    return with_camera(__func__, camera_handle, [&](camera* c) {
+        if (window && rendering_manager().set_active_camera(window, c) != 0) return -1;
+        set_current_camera(c);
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera_handle, int x, int y) {
@@ -63,7 +63,8 @@ DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera_handle, int x, int
 }
 
 DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera_handle, int x, int y, double fraction) {
-    return with_camera(__func__, camera_handle, [=](camera* c) {
+    return with_camera(__func__, camera_handle, [=](camera* c, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {fraction})) return -1;
         set_current_camera(c);
         vec3 at;
         if (!point_under_pixel(x, y, at)) return -1;

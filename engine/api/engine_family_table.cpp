@@ -60,6 +60,7 @@ const api_export_row engine_exports[] = {
     {"Drovik_engine_is_movement_possible_camera_space", "Drovik_engine_is_movement_possible_camera_space", -1},
     {"Drovik_engine_get_number_of_collisions", "Drovik_engine_get_number_of_collisions", -1},
     {"Drovik_engine_create_shadow", "Drovik_engine_create_shadow", -1},
+    {"Drovik_engine_set_group_to_render", "Drovik_engine_set_group_to_render", 0},
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "api/export_guards.h"
+#include "api/engine_family.h"
+#include "api/record_access.h"
 #include "foundation/engine_globals.h"
 #include "foundation/errors.h"
 #include "foundation/profiler.h"
@@ -270,9 +271,8 @@ DROVIK_API int Drovik_engine_show_frames_per_second_rate(int on) {
 }
 
 DROVIK_API void Drovik_engine_set_group_to_render(DROVIK_HANDLE group_handle) {
-    engine_guard guard;
-    if (!api_check_handle(group_handle, "Drovik_engine_set_group_to_render", DROVIK_KIND_GROUP)) return;
-    engine_set_group_to_render(static_cast<group*>(group_handle));
+    api_with_record<group>(engine_row_of(__func__), group_handle, DROVIK_KIND_GROUP,
+                           [](group* g) { engine_set_group_to_render(g); });
 }
 
 DROVIK_API int Drovik_engine_get_picture_quality() {

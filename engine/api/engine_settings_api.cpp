@@ -70,7 +70,11 @@ DROVIK_API int Drovik_engine_decrease_atmospheric_effect_intensity() {
 }
 
 DROVIK_API int Drovik_engine_set_atmospheric_effect_intensity(double intensity) {
-    return guarded(__func__, [intensity] { engine_set_atmospheric_effect_intensity(intensity); });
+    engine_guard guard;
+    const api_export_row& row = engine_row_of(__func__);
+    if (!api_world_guard(row.check_name) || !api_finite_guard(row.check_name, {intensity})) return api_refusal{row};
+    engine_set_atmospheric_effect_intensity(intensity);
+    return 0;
 }
 
 DROVIK_API double Drovik_engine_get_atmospheric_effect_intensity() {
@@ -125,7 +129,7 @@ DROVIK_API int Drovik_engine_toggle_perspective_correction_accuracy() {
 
 DROVIK_API void Drovik_engine_set_perspective_correction_accuracy(double accuracy) {
     engine_guard guard;
-    engine_set_perspective_correction_accuracy(accuracy);
+    if (api_finite_guard(__func__, {accuracy})) engine_set_perspective_correction_accuracy(accuracy);
 }
 
 DROVIK_API double Drovik_engine_get_perspective_correction_accuracy() {

@@ -103,7 +103,7 @@ DROVIK_API int Drovik_engine_create_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE r
         api_report(row.check_name, caster_kind ? texts::not_a_receiver : texts::not_a_caster);
         return api_refusal{row};
     }
-    if (!light) return api_refusal{row};
+    if (!light || !api_finite_guard(row.check_name, 3, {light})) return api_refusal{row};
     cast(caster, caster_kind, receiver, receiver_kind, api_vec(light), mode);
     return 0;
 }
@@ -114,9 +114,11 @@ DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK
     static int chunk = -1;
     chunk = start_measuring(chunk, texts::chunk_name);
     fast_alloc_mode_on();
-    Drovik_engine_create_shadow(caster, receiver, light, mode);
+    const int made = Drovik_engine_create_shadow(caster, receiver, light, mode);
     fast_alloc_mode_off();
-    return end_measuring(chunk);
+    const long elapsed = end_measuring(chunk);
+    // A refused call took no time worth telling: its failure shows instead.
+    return made == 0 ? elapsed : -1;
 }
 
 DROVIK_API void Drovik_engine_delete_dynamic_shadows() {

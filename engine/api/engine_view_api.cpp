@@ -42,14 +42,15 @@ camera* guarded_camera(const api_export_row& row) {
     return c;
 }
 
-// Runs `work` with the current camera behind the world guard; the row's value when either fails
-// or an argument is missing.
+// Runs `work` with the current camera behind the world guard; the row's value when either fails,
+// an argument is missing or a vector given holds a number that is not finite.
 template <typename Work>
-auto with_view(const char* export_name, bool arguments_given, Work&& work) -> decltype(work(std::declval<camera*>())) {
+auto with_view(const char* export_name, bool arguments_given, std::initializer_list<const double*> vectors,
+               Work&& work) -> decltype(work(std::declval<camera*>())) {
     engine_guard guard;
     const api_export_row& row = engine_row_of(export_name);
     camera* c = guarded_camera(row);
-    if (!c || !arguments_given) return api_refusal{row};
+    if (!c || !arguments_given || !api_finite_guard(row.check_name, 3, vectors)) return api_refusal{row};
     return work(c);
 }
 
@@ -136,7 +137,9 @@ int movement(const char* export_name, movement_test test, const double start[3],
     engine_guard guard;
     const api_export_row& row = engine_row_of(export_name);
     report_block(1, {}, polygon_out, point_out, object_out);
-    if (!api_world_guard(row.check_name) || !start || !end) return api_refusal{row};
+    if (!api_world_guard(row.check_name) || !start || !end || !api_finite_guard(row.check_name, 3, {start, end})) {
+        return api_refusal{row};
+    }
     collision_hit hit;
     const int free_way = test(nullptr, api_vec(start), api_vec(end), hit);
     report_block(free_way, hit, polygon_out, point_out, object_out);
@@ -194,7 +197,7 @@ DROVIK_API DROVIK_HANDLE Drovik_engine_get_polygon_at_point_2D(int x, int y) {
 }
 
 DROVIK_API int Drovik_engine_mark_polygon_at_point(int x, int y) {
-    return with_view(__func__, true, [=](camera* c) {
+    return with_view(__func__, true, {}, [=](camera* c) {
         int width, height;
         view_window_size(c, width, height);
         return engine_mark_polygon_at_point(x, y, width, height) ? 0 : -1;
@@ -210,6 +213,7 @@ DROVIK_API int Drovik_engine_2D_point_to_3D_point_on_plane(int x, int y, const d
         warning_box(texts::bad_plane_params);
         return -1;
     }
+    if (!api_finite_guard(row.check_name, 4, {plane_abcd})) return api_refusal{row};
     camera* c = get_current_camera();
     if (!c) return -1;
     if (!c->matrices_valid) camera_mark_rebuilt(c);
@@ -232,12 +236,12 @@ DROVIK_API int Drovik_engine_2D_point_to_3D_point_on_plane(int x, int y, const d
 DROVIK_API int Drovik_engine_3D_point_to_2D(const double point[3], int window_point[2]) {
     if (window_point) window_point[0] = window_point[1] = 0;
     const char* name = __func__;
-    return with_view(name, point && window_point,
+    return with_view(name, point && window_point, {point},
                      [=](camera* c) { return point_to_window(name, c, api_vec(point), window_point); });
 }
 
 DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], double a_out[3], double b_out[3]) {
-    return with_view(__func__, a && b && a_out && b_out, [=](camera* c) {
+    return with_view(__func__, a && b && a_out && b_out, {a, b}, [=](camera* c) {
         vec3 from = api_vec(a), to = api_vec(b);
         const int result = clip_to_frustum(c, from, to);
         if (result != nothing_left) {
@@ -250,7 +254,7 @@ DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], dou
 
 DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3], int a_out[2], int b_out[2]) {
     const char* name = __func__;
-    return with_view(name, a && b && a_out && b_out, [=](camera* c) {
+    return with_view(name, a && b && a_out && b_out, {a, b}, [=](camera* c) {
         vec3 from = api_vec(a), to = api_vec(b);
         const int result = clip_to_frustum(c, from, to);
         if (result == nothing_left) {
@@ -273,7 +277,7 @@ DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3],
 DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(const double point[3],
                                                                                double moved[3], int dx, int dy) {
     clear_vec(moved);
-    return with_view(__func__, point && moved, [=](camera* c) {
+    return with_view(__func__, point && moved, {point}, [=](camera* c) {
         vec3 p = to_camera_space(c, api_vec(point));
         if (c->perspective) {
             if (std::fabs(p.x) < flat_depth) return -1;
@@ -311,7 +315,9 @@ DROVIK_API int Drovik_engine_is_movement_possible_camera_space(const double star
 DROVIK_API int Drovik_engine_get_number_of_collisions(const double from[3], const double to[3], double normal[3]) {
     engine_guard guard;
     const api_export_row& row = engine_row_of(__func__);
-    if (!api_world_guard(row.check_name) || !from || !to) return api_refusal{row};
+    if (!api_world_guard(row.check_name) || !from || !to || !api_finite_guard(row.check_name, 3, {from, to})) {
+        return api_refusal{row};
+    }
     vec3 combined{0, 0, 0};
     const int count = calculate_combined_normal(combined, api_vec(from), api_vec(to));
     if (normal) api_put_vec(normal, combined);

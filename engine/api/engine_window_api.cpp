@@ -73,6 +73,7 @@ DROVIK_API DROVIK_HANDLE Drovik_engine_add_world(const char* file, const char* w
                                                  const char* bitmaps_folder, const double position[3]) {
     engine_guard guard;
     const api_export_row& row = engine_row_of(__func__);
+    if (!api_finite_guard(row.check_name, 3, {position})) return api_refusal{row};
     set_log_window_caption(texts::caption_load);
     if (!engine_world_loaded() && Drovik_engine_load_world(nullptr, "", "", editor_world) != 0)
         return api_refusal{row};
@@ -116,6 +117,7 @@ DROVIK_API int Drovik_engine_reduce_polygons_count(double tolerance) {
     const api_export_row& row = engine_row_of(__func__);
     if (!api_world_guard(row.check_name)) return api_refusal{row};
     if (!api_editor_only_guard(row.check_name, engine_state.editor_mode)) return api_refusal{row};
+    if (!api_finite_guard(row.check_name, {tolerance})) return api_refusal{row};
     module* main = engine_state.main_module;
     if (!main || !main->root) return 0;
     const int joins = optimize_polygon_list(&main->root->polygons, nullptr, tolerance);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -34,6 +35,11 @@ void api_report(const char* name, const char* reason);
 // leave an int; the checks are in foundation/numbers.h): one line "<name>: number out of range\n"
 // through api_report; false.
 bool api_number_guard(const char* name, bool in_range);
+// api_number_guard over "every value is finite".
+bool api_finite_guard(const char* name, std::initializer_list<double> values);
+// The same over the first `count` doubles of each array; a NULL array passes (the export refuses
+// it on its own).
+bool api_finite_guard(const char* name, size_t count, std::initializer_list<const double*> arrays);
 
 namespace guard_texts {
 inline constexpr const char* world = ":\nYou must call Drovik_engine_load_world()\n before calling this function !!\n";

@@ -51,41 +51,29 @@ void box_named(const char* name, const char* tail) { warning_box((std::string(na
 
 const api_export_row& row_of(const char* export_name) { return api_export_row_of(group_exports, export_name); }
 
-bool group_ok(const api_export_row& row, DROVIK_HANDLE handle) {
-    return api_check_handle(handle, row.check_name, DROVIK_KIND_GROUP) != 0;
-}
-
-// Runs work on the checked group (NULL: the whole world) under the engine lock.
+// The group family's prologue (api_with_record); a NULL group is the whole world.
 template <typename Work>
-auto with_group(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
-    engine_guard guard;
-    const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle)) return api_failed_check(row);
-    return work(static_cast<group*>(handle));
+auto with_group(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<group>(row_of(export_name), handle, DROVIK_KIND_GROUP, work);
 }
 
 // The same for exports that need a group record: NULL is refused, with the box `tail` when given.
 template <typename Work>
-auto with_group_record(const char* export_name, DROVIK_HANDLE handle, const char* tail, Work work)
-    -> decltype(work(nullptr)) {
-    engine_guard guard;
-    const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle)) return api_failed_check(row);
-    if (!handle) {
-        if (tail) box_named(row.check_name, tail);
-        return api_refusal{row};
-    }
-    return work(static_cast<group*>(handle));
+auto with_group_record(const char* export_name, DROVIK_HANDLE handle, const char* tail, Work&& work) {
+    const auto refused = [tail](group* g, const api_export_row& row) {
+        if (!g && tail) box_named(row.check_name, tail);
+        return !g;
+    };
+    return api_with_record<group>(row_of(export_name), handle, DROVIK_KIND_GROUP, refused, work);
 }
 
 // The editor-only transformations.
 template <typename Work>
-auto with_editor_group(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
-    engine_guard guard;
-    const api_export_row& row = row_of(export_name);
-    if (!group_ok(row, handle)) return api_failed_check(row);
-    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) return api_refusal{row};
-    return work(static_cast<group*>(handle));
+auto with_editor_group(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    const auto refused = [](group*, const api_export_row& row) {
+        return !api_editor_only_guard(row.check_name, engine_state.editor_mode != 0);
+    };
+    return api_with_record<group>(row_of(export_name), handle, DROVIK_KIND_GROUP, refused, work);
 }
 
 polygon* polygon_of(const char* check_name, DROVIK_HANDLE handle) {
@@ -112,7 +100,8 @@ double read_physics(const char* export_name, DROVIK_HANDLE handle, double group:
 }
 
 int store_physics(const char* export_name, DROVIK_HANDLE handle, double group::*field, double value) {
-    return with_group_record(export_name, handle, nullptr, [=](group* g) {
+    return with_group_record(export_name, handle, nullptr, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {value})) return -1;
         g->*field = value;
         return 0;
     });
@@ -221,6 +210,12 @@ bool space_frame(const char* name, group* g, int space, mat4& axes, bool& has_ax
     return false;
 }
 
+// Deletes the group (NULL: every group); a group that goes stops being the group to render.
+int delete_group(group* g) {
+    if (!g || engine_state.group_to_render == g) engine_set_group_to_render(nullptr);
+    return group_delete(&engine_state.groups, g);
+}
+
 void delete_tree(group* g) {
     for (bool found = true; found;) {
         found = false;
@@ -232,7 +227,7 @@ void delete_tree(group* g) {
             }
         }
     }
-    group_delete(&engine_state.groups, g);
+    delete_group(g);
 }
 
 // An axis system from a polygon's normal and the line direction: x along the line.
@@ -281,12 +276,6 @@ int read3(const double* source, double* out) {
     return 0;
 }
 
-int write3(double* field, const double* value) {
-    if (!value) return -1;
-    std::copy(value, value + 3, field);
-    return 0;
-}
-
 // The name and offset of the group's track or chase part; a NULL group is refused with a box.
 template <typename Part>
 const char* read_part_name(const char* export_name, DROVIK_HANDLE handle, Part group::*part) {
@@ -310,8 +299,9 @@ int read_part_offset(const char* export_name, DROVIK_HANDLE handle, Part group::
 
 template <typename Part>
 int store_part_offset(const char* export_name, DROVIK_HANDLE handle, Part group::*part, const double offset[3]) {
-    return with_group_record(export_name, handle, texts::null_handle,
-                             [=](group* g) { return write3((g->*part).offset, offset); });
+    return with_group_record(export_name, handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        return api_take3(row.check_name, (g->*part).offset, offset);
+    });
 }
 
 }  // namespace
@@ -346,14 +336,13 @@ DROVIK_API const char* Drovik_group_get_name(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API int Drovik_group_set_name(DROVIK_HANDLE group_handle, const char* name) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!group_handle || !name || !*name) {
-        warning_box(texts::set_name_null);
-        return -1;
-    }
-    return group_rename(static_cast<group*>(group_handle), name);
+    return with_group(__func__, group_handle, [&](group* g) {
+        if (!g || !name || !*name) {
+            warning_box(texts::set_name_null);
+            return -1;
+        }
+        return group_rename(g, name);
+    });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_group_get_father_group(DROVIK_HANDLE group_handle) {
@@ -362,20 +351,16 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_father_group(DROVIK_HANDLE group_handl
 }
 
 DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_HANDLE father) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!group_handle) {
-        box_named(row.check_name, texts::null_handle);
-        return -1;
-    }
-    if (!group_ok(row, father)) return api_failed_check(row);
-    return group_set_father_group(static_cast<group*>(group_handle), static_cast<group*>(father));
+    const auto set_father = [&](group* g, const api_export_row& row) -> int {
+        if (!api_check_handle(father, row.check_name, DROVIK_KIND_GROUP)) return api_failed_check(row);
+        return group_set_father_group(g, static_cast<group*>(father));
+    };
+    return with_group_record(__func__, group_handle, texts::null_handle, set_father);
 }
 
 DROVIK_API int Drovik_group_is_groupA_included_in_groupB(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b) {
-    return with_group(__func__, group_a, [group_b](group* a) {
-        if (!group_ok(row_of("Drovik_group_is_groupA_included_in_groupB"), group_b)) return -1;
+    return with_group(__func__, group_a, [group_b](group* a, const api_export_row& row) {
+        if (!api_check_handle(group_b, row.check_name, DROVIK_KIND_GROUP)) return -1;
         return group_is_included(a, static_cast<group*>(group_b));
     });
 }
@@ -385,8 +370,8 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_first_polygon(DROVIK_HANDLE group_hand
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_group_get_next_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle) {
-    return with_group(__func__, group_handle, [polygon_handle](group* g) -> DROVIK_HANDLE {
-        const polygon* p = polygon_of(row_of("Drovik_group_get_next_polygon").check_name, polygon_handle);
+    return with_group(__func__, group_handle, [polygon_handle](group* g, const api_export_row& row) -> DROVIK_HANDLE {
+        const polygon* p = polygon_of(row.check_name, polygon_handle);
         return p ? group_get_next_polygon(g, p) : nullptr;
     });
 }
@@ -397,7 +382,7 @@ DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle) {
 
 DROVIK_API int Drovik_group_ungroup(DROVIK_HANDLE group_handle) {
     return with_group_record(__func__, group_handle, texts::null_handle,
-                             [](group* g) { return group_delete(&engine_state.groups, g); });
+                             [](group* g) { return delete_group(g); });
 }
 
 DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle) {
@@ -414,7 +399,7 @@ DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle) {
         if (g) {
             delete_tree(g);
         } else {
-            group_delete(&engine_state.groups, nullptr);
+            delete_group(nullptr);
         }
         return count;
     });
@@ -426,34 +411,32 @@ DROVIK_API DROVIK_HANDLE Drovik_group_duplicate_tree(DROVIK_HANDLE group_handle)
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!group_handle) {
-        warning_box(texts::triangles_null);
-        return api_refusal{row};
-    }
-    if (!api_world_guard(row.check_name) || !api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
-        return api_refusal{row};
-    }
-    group* g = static_cast<group*>(group_handle);
-    return group_duplicate_tree_triangled(g, g->father);
+    return with_group(__func__, group_handle, [](group* g, const api_export_row& row) -> group* {
+        if (!g) {
+            warning_box(texts::triangles_null);
+            return nullptr;
+        }
+        if (!api_world_guard(row.check_name) || !api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
+            return nullptr;
+        }
+        return group_duplicate_tree_triangled(g, g->father);
+    });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    group* copy = static_cast<group*>(Drovik_group_create_copy_made_of_triangles(group_handle));
-    if (!copy || grid == 0) return copy;
-    for (polygon* p : members(copy)) {
-        for (point* pt = p->points; pt; pt = pt->next) {
-            for (double* v : {&pt->x, &pt->y, &pt->z}) *v = grid * std::floor(*v / grid + 0.5);
+    return with_group(__func__, group_handle, [&](group*, const api_export_row& row) -> group* {
+        if (!api_finite_guard(row.check_name, {grid})) return nullptr;
+        group* copy = static_cast<group*>(Drovik_group_create_copy_made_of_triangles(group_handle));
+        if (!copy || grid == 0) return copy;
+        for (polygon* p : members(copy)) {
+            for (point* pt = p->points; pt; pt = pt->next) {
+                for (double* v : {&pt->x, &pt->y, &pt->z}) *v = grid * std::floor(*v / grid + 0.5);
+            }
+            if (!polygon_is_valid(p)) Drovik_polygon_delete(p);
         }
-        if (!polygon_is_valid(p)) Drovik_polygon_delete(p);
-    }
-    if (Drovik_group_reduce_polygons_count(copy, reduce_tolerance) == -1) api_log_line(texts::reduced_internal);
-    return copy;
+        if (Drovik_group_reduce_polygons_count(copy, reduce_tolerance) == -1) api_log_line(texts::reduced_internal);
+        return copy;
+    });
 }
 
 DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle) {
@@ -483,15 +466,13 @@ DROVIK_API int Drovik_group_load_as_disabled(DROVIK_HANDLE group_handle, int fla
 }
 
 DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!group_handle) {
-        box_named(row.check_name, texts::cant_be_null);
-        return 1;  // the whole world counts as disabled, as callers have always seen
-    }
-    const char* type = static_cast<group*>(group_handle)->object_type;
-    return type && jstricmp(type, texts::disabled) == 0 ? 1 : 0;
+    return with_group(__func__, group_handle, [](group* g, const api_export_row& row) {
+        if (!g) {
+            box_named(row.check_name, texts::cant_be_null);
+            return 1;  // the whole world counts as disabled, as callers have always seen
+        }
+        return g->object_type && jstricmp(g->object_type, texts::disabled) == 0 ? 1 : 0;
+    });
 }
 
 DROVIK_API int Drovik_group_set_control_number(DROVIK_HANDLE group_handle, int number) {
@@ -562,8 +543,8 @@ DROVIK_API int Drovik_group_get_rotate_reference_point(DROVIK_HANDLE group_handl
 }
 
 DROVIK_API int Drovik_group_set_rotate_reference_point(DROVIK_HANDLE group_handle, const double point_in[3]) {
-    return with_group(__func__, group_handle, [point_in](group* g) {
-        return write3(g ? g->centre : engine_state.world_rotate_reference, point_in);
+    return with_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        return api_take3(row.check_name, g ? g->centre : engine_state.world_rotate_reference, point_in);
     });
 }
 
@@ -581,9 +562,9 @@ DROVIK_API int Drovik_group_calculate_axis_system(DROVIK_HANDLE group_handle, do
 
 DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_handle, const double in[3],
                                                          double out[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    return with_group_record(__func__, group_handle, nullptr, [=](group* g, const api_export_row& row) {
         mat4 axes;
-        if (!in || !out || !own_axes(g, axes)) return -1;
+        if (!in || !out || !api_finite_guard(row.check_name, 3, {in}) || !own_axes(g, axes)) return -1;
         vec3 v;
         vec_mul_rotation(v, api_vec(in), axes);
         api_store_vec(out, v);
@@ -593,9 +574,12 @@ DROVIK_API int Drovik_group_convert_point_to_world_space(DROVIK_HANDLE group_han
 
 DROVIK_API int Drovik_group_convert_point_to_group_space(DROVIK_HANDLE group_handle, const double in[3],
                                                          double out[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    return with_group_record(__func__, group_handle, nullptr, [=](group* g, const api_export_row& row) {
         mat4 axes, inverse;
-        if (!in || !out || !own_axes(g, axes) || matrix3_inverse(inverse, axes) != 0) return -1;
+        if (!in || !out || !api_finite_guard(row.check_name, 3, {in}) || !own_axes(g, axes) ||
+            matrix3_inverse(inverse, axes) != 0) {
+            return -1;
+        }
         vec3 v;
         vec_mul_rotation(v, api_vec(in), inverse);
         api_store_vec(out, v);
@@ -628,18 +612,18 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_back_polygon(DROVIK_HANDLE group_handl
 }
 
 DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap) {
-    return with_editor_group(__func__, group_handle, [bitmap](group* g) {
-        if (!api_check_handle(bitmap, row_of("Drovik_group_is_bitmap_used").check_name, DROVIK_KIND_BITMAP)) return 0;
+    return with_editor_group(__func__, group_handle, [bitmap](group* g, const api_export_row& row) {
+        if (!api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return 0;
         return group_is_bitmap_used(g, static_cast<bitmap_texture*>(bitmap));
     });
 }
 
 DROVIK_API int Drovik_group_count_intersections(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
     // Checked silently: a bad handle counts nothing.
-    if (!group_ok(row, group_a) || !group_ok(row, group_b)) return api_failed_check(row);
-    return group_count_intersections(static_cast<group*>(group_a), static_cast<group*>(group_b));
+    return with_group(__func__, group_a, [&](group* a, const api_export_row& row) -> int {
+        if (!api_check_handle(group_b, row.check_name, DROVIK_KIND_GROUP)) return api_failed_check(row);
+        return group_count_intersections(a, static_cast<group*>(group_b));
+    });
 }
 
 DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle) {
@@ -647,8 +631,9 @@ DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        const char* name = row_of("Drovik_group_rotate").check_name;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
+        if (!api_finite_guard(name, {degrees})) return -1;
         mat4 axes;
         bool has_axes = false;
         if (!space_frame(name, g, space_flag, axes, has_axes)) return -1;
@@ -668,8 +653,8 @@ DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, i
 }
 
 DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, const double matrix[9]) {
-    return with_editor_group(__func__, group_handle, [matrix](group* g) {
-        if (!matrix) return -1;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        if (!matrix || !api_finite_guard(row.check_name, 9, {matrix})) return -1;
         mat4 m;
         matrix_identity(m);
         for (int k = 0; k < 9; ++k) m.m[k / 3][k % 3] = matrix[k];
@@ -679,8 +664,8 @@ DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, cons
 }
 
 DROVIK_API int Drovik_group_transform_using_matrix4x4(DROVIK_HANDLE group_handle, const double matrix[16]) {
-    return with_editor_group(__func__, group_handle, [matrix](group* g) {
-        if (!matrix) return -1;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        if (!matrix || !api_finite_guard(row.check_name, 16, {matrix})) return -1;
         mat4 m;
         for (int k = 0; k < 16; ++k) m.m[k / 4][k % 4] = matrix[k];
         transform_members(g, reference_point(g), m);
@@ -689,12 +674,12 @@ DROVIK_API int Drovik_group_transform_using_matrix4x4(DROVIK_HANDLE group_handle
 }
 
 DROVIK_API int Drovik_group_move(DROVIK_HANDLE group_handle, double offset[3], int space_flag) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        const char* name = row_of("Drovik_group_move").check_name;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         mat4 axes;
         bool has_axes = false;
         if (!space_frame(name, g, space_flag, axes, has_axes)) return -1;
-        if (!offset) return -1;
+        if (!offset || !api_finite_guard(name, 3, {offset})) return -1;
         if (space_flag == space_camera && !has_axes) return 0;
         vec3 v = api_vec(offset);
         if (space_flag == space_own) {
@@ -715,8 +700,8 @@ DROVIK_API int Drovik_group_move(DROVIK_HANDLE group_handle, double offset[3], i
 }
 
 DROVIK_API int Drovik_group_set_location(DROVIK_HANDLE group_handle, const double location[3]) {
-    return with_editor_group(__func__, group_handle, [location](group* g) {
-        if (!location) return -1;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return -1;
         vec3 offset = api_vec(location);
         vec_sub(offset, box_centre(g));
         move_tree(g, offset);
@@ -725,10 +710,11 @@ DROVIK_API int Drovik_group_set_location(DROVIK_HANDLE group_handle, const doubl
 }
 
 DROVIK_API int Drovik_group_scale(DROVIK_HANDLE group_handle, int space_flag, double sx, double sy, double sz) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         mat4 axes;
         bool has_axes = false;
-        if (!space_frame(row_of("Drovik_group_scale").check_name, g, space_flag, axes, has_axes)) return -1;
+        if (!space_frame(name, g, space_flag, axes, has_axes) || !api_finite_guard(name, {sx, sy, sz})) return -1;
         if (space_flag == space_camera && !has_axes) return 0;
         mat4 m;
         matrix_scale(m, {sx, sy, sz});
@@ -740,8 +726,8 @@ DROVIK_API int Drovik_group_scale(DROVIK_HANDLE group_handle, int space_flag, do
 
 DROVIK_API int Drovik_group_rotate_to_match_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE own,
                                                     DROVIK_HANDLE target, int flip_flag) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        const char* name = row_of("Drovik_group_rotate_to_match_polygon").check_name;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         polygon* p = polygon_of(name, own);
         polygon* t = p ? polygon_of(name, target) : nullptr;
         if (!t) return 0;
@@ -765,12 +751,12 @@ DROVIK_API int Drovik_group_rotate_to_match_polygon(DROVIK_HANDLE group_handle, 
 DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE own,
                                                                 DROVIK_HANDLE target, int flip_flag,
                                                                 const double line_a[3], const double line_b[3]) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        const char* name = row_of("Drovik_group_rotate_around_line_to_match_polygon").check_name;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         polygon* p = polygon_of(name, own);
         polygon* t = p ? polygon_of(name, target) : nullptr;
         if (!t) return 0;
-        if (!line_a || !line_b) return -1;
+        if (!line_a || !line_b || !api_finite_guard(name, 3, {line_a, line_b})) return -1;
         vec3 along = api_vec(line_b);
         vec_sub(along, api_vec(line_a));
         mat4 axes_own, axes_target, m;
@@ -790,11 +776,12 @@ DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE gr
 
 DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle,
                                                       const double direction[3]) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
         const char* messages = "Drovik_group_rotate_to_match_direction";
-        polygon* p = polygon_of(row_of("Drovik_group_rotate_to_match_direction").check_name, polygon_handle);
+        const char* name = row.check_name;
+        polygon* p = polygon_of(name, polygon_handle);
         if (!p) return 0;
-        if (!direction) return -1;
+        if (!direction || !api_finite_guard(name, 3, {direction})) return -1;
         vec3 towards = api_vec(direction);
         if (vec_normalize(towards) != 0) return -1;
         mat4 axes_own, axes_direction, m;
@@ -813,11 +800,13 @@ DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle
 
 DROVIK_API int Drovik_group_rotate_around_line(DROVIK_HANDLE group_handle, const double line_a[3],
                                                const double line_b[3], double degrees) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        mat4 m;
-        if (!line_a || !line_b || matrix_rotation_around_line(m, degrees, api_vec(line_a), api_vec(line_b)) != 0) {
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        if (!line_a || !line_b || !api_finite_guard(row.check_name, 3, {line_a, line_b}) ||
+            !api_finite_guard(row.check_name, {degrees})) {
             return -1;
         }
+        mat4 m;
+        if (matrix_rotation_around_line(m, degrees, api_vec(line_a), api_vec(line_b)) != 0) return -1;
         transform_members(g, {0, 0, 0}, m);
         return 0;
     });
@@ -825,12 +814,13 @@ DROVIK_API int Drovik_group_rotate_around_line(DROVIK_HANDLE group_handle, const
 
 DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_handle, const double x_axis[3],
                                                         const double y_axis[3], const double z_axis[3]) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        const char* name = row_of("Drovik_group_rotate_to_match_axis_system").check_name;
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         if (!x_axis || !y_axis || !z_axis) {
             warning_box(texts::axes_null);
             return -1;
         }
+        if (!api_finite_guard(name, 3, {x_axis, y_axis, z_axis})) return -1;
         vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
         mat4 from, m;
         if (repair_basis(x, y, z) != 0 || !own_axes(g, from)) return -1;
@@ -845,11 +835,13 @@ DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_hand
 
 DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, const double point_a[3],
                                                 const double point_b[3]) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
         if (!g || !point_a || !point_b) {
-            box_named(row_of("Drovik_group_move_to_match_point").check_name, texts::null_handle);
+            box_named(name, texts::null_handle);
             return -1;
         }
+        if (!api_finite_guard(name, 3, {point_a, point_b})) return -1;
         vec3 offset = api_vec(point_b);
         vec_sub(offset, api_vec(point_a));
         move_tree(g, offset);
@@ -859,8 +851,8 @@ DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, cons
 
 DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle,
                                             int orientation) {
-    return with_editor_group(__func__, group_handle, [=](group* g) {
-        polygon* marked = polygon_of(row_of("Drovik_group_set_orientation").check_name, polygon_handle);
+    return with_editor_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        polygon* marked = polygon_of(row.check_name, polygon_handle);
         if (!marked) return 0;
         int cleared = ORIENTATION_TOP | ORIENTATION_BOTTOM | ORIENTATION_FRONT | ORIENTATION_BACK;
         if (orientation == ORIENTATION_TOP || orientation == ORIENTATION_BOTTOM) {
@@ -878,15 +870,13 @@ DROVIK_API int Drovik_group_set_orientation(DROVIK_HANDLE group_handle, DROVIK_H
 
 DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, double tolerance) {
     engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    if (!api_world_guard(row.check_name)) return api_refusal{row};
-    if (!group_ok(row, group_handle)) return api_failed_check(row);
-    if (!api_editor_only_guard(row.check_name, engine_state.editor_mode != 0)) {
-        return api_refusal{row};
-    }
-    module* main = engine_state.main_module;
-    if (!main || !main->root) return 0;
-    return optimize_polygon_list(&main->root->polygons, static_cast<group*>(group_handle), tolerance);
+    if (!api_world_guard(__func__)) return -1;
+    return with_editor_group(__func__, group_handle, [&](group* g, const api_export_row& row) -> int {
+        if (!api_finite_guard(row.check_name, {tolerance})) return api_refusal{row};
+        module* main = engine_state.main_module;
+        if (!main || !main->root) return 0;
+        return optimize_polygon_list(&main->root->polygons, g, tolerance);
+    });
 }
 
 DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char red, unsigned char green,
@@ -899,8 +889,11 @@ DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char 
 
 DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x,
                                           double repeat_y) {
-    return with_group(__func__, group_handle, [=](group* g) {
-        if (!api_check_handle(bitmap, row_of("Drovik_group_wrap_a_bitmap").check_name, DROVIK_KIND_BITMAP)) return -1;
+    return with_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
+        if (!api_check_handle(bitmap, name, DROVIK_KIND_BITMAP) || !api_finite_guard(name, {repeat_x, repeat_y})) {
+            return -1;
+        }
         if (repeat_x <= 0 || repeat_y <= 0) {
             api_log_line(texts::match_repeats);
             return -1;
@@ -914,8 +907,10 @@ DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HAN
 
 DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x,
                                                 double repeat_y, const double low[3], const double high[3]) {
-    return with_group(__func__, group_handle, [=](group* g) {
-        if (!api_check_handle(bitmap, row_of("Drovik_group_wrap_a_bitmap_fixed").check_name, DROVIK_KIND_BITMAP)) {
+    return with_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
+        const char* name = row.check_name;
+        if (!api_check_handle(bitmap, name, DROVIK_KIND_BITMAP) || !api_finite_guard(name, {repeat_x, repeat_y}) ||
+            !api_finite_guard(name, 3, {low, high})) {
             return -1;
         }
         if (repeat_x <= 0 || repeat_y <= 0) {
@@ -930,7 +925,7 @@ DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROV
 
 DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient,
                                         double factor) {
-    return with_group(__func__, group_handle, [=](group* g) {
+    return with_group(__func__, group_handle, [=](group* g, const api_export_row& row) {
         vec3 light = direction ? api_vec(direction) : vec3{0, 0, 0};
         const bool finite = number_finite(light.x) && number_finite(light.y) && number_finite(light.z);
         if (!finite || vec_normalize(light) != 0) {
@@ -939,9 +934,8 @@ DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double
         }
         // Every brightness lies between ambient - |factor| and ambient + |factor|.
         const double reach = std::fabs(factor);
-        if (!api_number_guard(row_of("Drovik_group_light_group").check_name,
-                              number_truncates_into<int>(ambient - reach) && number_truncates_into<int>(ambient + reach)))
-            return -1;
+        const bool fits = number_truncates_into<int>(ambient - reach) && number_truncates_into<int>(ambient + reach);
+        if (!api_number_guard(row.check_name, fits)) return -1;
         vec_negate(light);
         for (polygon* p : members(g)) {
             // Within [0, 1]: a polygon without a normal (NaN) faces away.
@@ -1031,8 +1025,10 @@ DROVIK_API double Drovik_group_get_chase_softness(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API double Drovik_group_set_chase_softness(DROVIK_HANDLE group_handle, double softness) {
-    return with_group_record(__func__, group_handle, texts::null_handle,
-                             [softness](group* g) { return g->chase.softness = std::clamp(softness, 0.0, 1.0); });
+    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {softness})) return -1.0;
+        return g->chase.softness = std::clamp(softness, 0.0, 1.0);
+    });
 }
 
 DROVIK_API const char* Drovik_group_get_chase_type_name(DROVIK_HANDLE group_handle) {
@@ -1056,7 +1052,8 @@ DROVIK_API int Drovik_group_set_chase_type(DROVIK_HANDLE group_handle, int type)
 }
 
 DROVIK_API int Drovik_group_set_chase_distance(DROVIK_HANDLE group_handle, double distance) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [distance](group* g) {
+    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {distance})) return -1;
         g->chase.distance = distance;
         return 0;
     });
@@ -1084,7 +1081,8 @@ DROVIK_API int Drovik_group_set_track_offset(DROVIK_HANDLE group_handle, const d
 }
 
 DROVIK_API int Drovik_group_set_falling_from_track(DROVIK_HANDLE group_handle, double fall_height, int track_mode) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g) {
+    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {fall_height})) return -1;
         g->fall_flag = 1;
         g->fall_height = fall_height;
         g->fall_from_track = track_mode;
@@ -1115,8 +1113,8 @@ DROVIK_API int Drovik_group_get_speed(DROVIK_HANDLE group_handle, double speed[3
 }
 
 DROVIK_API int Drovik_group_set_speed(DROVIK_HANDLE group_handle, const double speed[3]) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [speed](group* g) {
-        if (!speed) return -1;
+    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        if (!speed || !api_finite_guard(row.check_name, 3, {speed})) return -1;
         group_set_speed(g, api_vec(speed));
         return 0;
     });
@@ -1128,7 +1126,8 @@ DROVIK_API double Drovik_group_get_absolute_speed(DROVIK_HANDLE group_handle) {
 }
 
 DROVIK_API int Drovik_group_set_absolute_speed(DROVIK_HANDLE group_handle, double speed) {
-    return with_group_record(__func__, group_handle, texts::null_handle, [speed](group* g) {
+    return with_group_record(__func__, group_handle, texts::null_handle, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {speed})) return -1;
         group_set_absolute_speed(g, speed);
         return 0;
     });
@@ -1136,7 +1135,8 @@ DROVIK_API int Drovik_group_set_absolute_speed(DROVIK_HANDLE group_handle, doubl
 
 DROVIK_API int Drovik_group_set_physics_rotation(DROVIK_HANDLE group_handle, int space_flag, double x_degrees,
                                                  double y_degrees, double z_degrees) {
-    return with_group_record(__func__, group_handle, nullptr, [=](group* g) {
+    return with_group_record(__func__, group_handle, nullptr, [=](group* g, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {x_degrees, y_degrees, z_degrees})) return -1;
         g->rotation_space = space_flag;
         g->rotation[0] = x_degrees * radians_per_degree;
         g->rotation[1] = y_degrees * radians_per_degree;
@@ -1159,7 +1159,9 @@ DROVIK_API int Drovik_group_get_physics_force(DROVIK_HANDLE group_handle, double
 }
 
 DROVIK_API int Drovik_group_set_physics_force(DROVIK_HANDLE group_handle, const double force[3]) {
-    return with_group_record(__func__, group_handle, nullptr, [force](group* g) { return write3(g->force, force); });
+    return with_group_record(__func__, group_handle, nullptr, [=](group* g, const api_export_row& row) {
+        return api_take3(row.check_name, g->force, force);
+    });
 }
 
 DROVIK_API double Drovik_group_get_physics_friction(DROVIK_HANDLE group_handle) {

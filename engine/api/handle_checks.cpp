@@ -1,4 +1,5 @@
 // The twelve handle-check exports and the guards that open the other exports.
+#include <algorithm>
 #include <string>
 
 #include "api/export_guards.h"
@@ -66,6 +67,16 @@ void api_report(const char* name, const char* reason) {
 bool api_number_guard(const char* name, bool in_range) {
     if (!in_range) api_report(name, guard_texts::number_range);
     return in_range;
+}
+
+bool api_finite_guard(const char* name, std::initializer_list<double> values) {
+    return api_number_guard(name, std::all_of(values.begin(), values.end(), number_finite));
+}
+
+bool api_finite_guard(const char* name, size_t count, std::initializer_list<const double*> arrays) {
+    return api_number_guard(name, std::all_of(arrays.begin(), arrays.end(), [count](const double* array) {
+                                return !array || std::all_of(array, array + count, number_finite);
+                            }));
 }
 
 int api_check_handle(const void* handle, const char* name, int32_t kind) {

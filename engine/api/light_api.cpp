@@ -59,9 +59,10 @@ inline constexpr const char* bad_operation =
     ": Light operation can be only one of the three:\nLight_ADD\nLIGHT_SUBTRACT\nLIGHT_SET\n";
 }  // namespace texts
 
-template <typename F>
-auto with_light(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<light>(light_exports, export_name, handle, DROVIK_KIND_LIGHT, f);
+// The light family's prologue (api_with_record).
+template <typename Work>
+auto with_light(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<light>(api_export_row_of(light_exports, export_name), handle, DROVIK_KIND_LIGHT, work);
 }
 
 bool is_operation(int operation) { return operation >= light_mode_reset && operation <= light_mode_subtract; }
@@ -93,7 +94,7 @@ const char* entity_name(const void* entity, int32_t kind) {
 
 DROVIK_API DROVIK_HANDLE Drovik_light_create(const char* name, const double location[3]) {
     engine_guard guard;
-    if (!location) return nullptr;
+    if (!location || !api_finite_guard(__func__, 3, {location})) return nullptr;
     light* l = light_create(&engine_state.lights, name);
     if (!l) return nullptr;
     light_set_location(l, api_vec(location));
@@ -127,8 +128,8 @@ DROVIK_API DROVIK_HANDLE Drovik_light_get_next_light(DROVIK_HANDLE light_handle)
 }
 
 DROVIK_API int Drovik_light_set_location(DROVIK_HANDLE light_handle, const double location[3]) {
-    return with_light(__func__, light_handle, [location](light* l) {
-        if (!location) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return 0;
         light_set_location(l, api_vec(location));
         return 1;
     });
@@ -143,8 +144,8 @@ DROVIK_API int Drovik_light_get_location(DROVIK_HANDLE light_handle, double loca
 }
 
 DROVIK_API int Drovik_light_set_direction(DROVIK_HANDLE light_handle, const double direction[3]) {
-    return with_light(__func__, light_handle, [direction](light* l) {
-        if (!direction) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!direction || !api_finite_guard(row.check_name, 3, {direction})) return 0;
         light_set_direction(l, api_vec(direction));
         return 1;
     });
@@ -159,8 +160,8 @@ DROVIK_API int Drovik_light_get_direction(DROVIK_HANDLE light_handle, double dir
 }
 
 DROVIK_API int Drovik_light_point_at(DROVIK_HANDLE light_handle, const double target[3]) {
-    return with_light(__func__, light_handle, [target](light* l) {
-        if (!target) return 0;
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        if (!target || !api_finite_guard(row.check_name, 3, {target})) return 0;
         vec3 direction = api_vec(target);
         vec_sub(direction, api_vec(l->location));
         light_set_direction(l, direction);
@@ -209,7 +210,9 @@ DROVIK_API int Drovik_light_is_ray_tracing(DROVIK_HANDLE light_handle) {
 }
 
 DROVIK_API double Drovik_light_set_distance_reach(DROVIK_HANDLE light_handle, double reach) {
-    return with_light(__func__, light_handle, [reach](light* l) { return l->distance_reach = reach; });
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        return api_finite_guard(row.check_name, {reach}) ? l->distance_reach = reach : 0.0;
+    });
 }
 
 DROVIK_API double Drovik_light_get_distance_reach(DROVIK_HANDLE light_handle) {
@@ -219,7 +222,8 @@ DROVIK_API double Drovik_light_get_distance_reach(DROVIK_HANDLE light_handle) {
 namespace {
 
 DROVIK_HANDLE set_factor(const char* export_name, DROVIK_HANDLE light_handle, double light::*factor, double value) {
-    return with_light(export_name, light_handle, [factor, value](light* l) -> DROVIK_HANDLE {
+    return with_light(export_name, light_handle, [=](light* l, const api_export_row& row) -> DROVIK_HANDLE {
+        if (!api_finite_guard(row.check_name, {value})) return nullptr;
         l->*factor = value;
         return l;
     });
@@ -256,7 +260,9 @@ DROVIK_API double Drovik_light_get_specular(DROVIK_HANDLE light_handle) {
 }
 
 DROVIK_API double Drovik_light_set_specular_shining(DROVIK_HANDLE light_handle, double value) {
-    return with_light(__func__, light_handle, [value](light* l) { return l->specular_shining = value; });
+    return with_light(__func__, light_handle, [=](light* l, const api_export_row& row) {
+        return api_finite_guard(row.check_name, {value}) ? l->specular_shining = value : 0.0;
+    });
 }
 
 DROVIK_API double Drovik_light_get_specular_shining(DROVIK_HANDLE light_handle) {

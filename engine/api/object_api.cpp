@@ -1,6 +1,7 @@
 // Object family: listing, naming, creating, duplicating and deleting dynamic objects, placing and
 // turning them, their father/son trees, tracks and chase targets, motion values, timed events and
 // the polygons they own.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ const api_export_row object_exports[] = {
     {"Drovik_object_set_chase_type", "Drovik_object_set_chase_type", -1, 0},
     {"Drovik_object_set_chase_distance", "Drovik_object_set_chase_distance", -1, 0},
     {"Drovik_object_get_chase_distance", "Drovik_object_get_chase_distance", 0.0},
-    {"Drovik_object_set_falling_from_track", "Drovik_object_set_falling_from_track", 0},
+    {"Drovik_object_set_falling_from_track", "Drovik_object_set_falling_from_track", -1, 0},
     {"Drovik_object_unset_falling_from_track", "Drovik_object_unset_falling_from_track", -1, 0},
     {"Drovik_object_get_falling_from_track_params", "Drovik_object_get_falling_from_track_params", -1, 0},
     {"Drovik_object_get_location_on_track_before_falling",
@@ -184,21 +185,10 @@ dynamic_object* checked(const api_export_row& row, DROVIK_HANDLE handle) {
     return api_checked<dynamic_object>(row, handle, DROVIK_KIND_OBJECT);
 }
 
+// The object family's prologue (api_with_record).
 template <typename Work>
 auto with_object(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
     return api_with_record<dynamic_object>(row_of(export_name), handle, DROVIK_KIND_OBJECT, work);
-}
-
-// A getter's whole work: the checked object's field, or the row's failure value.
-template <typename T>
-T read_field(const char* export_name, DROVIK_HANDLE handle, T dynamic_object::*field) {
-    return with_object(export_name, handle, [field](dynamic_object* d) -> T { return d->*field; });
-}
-
-// The same for a field of the object's track or chase part.
-template <typename Part, typename T>
-T read_field(const char* export_name, DROVIK_HANDLE handle, Part dynamic_object::*part, T Part::*field) {
-    return with_object(export_name, handle, [part, field](dynamic_object* d) -> T { return (d->*part).*field; });
 }
 
 bool valid_space(int space) { return space == space_world || space == space_object || space == space_camera; }
@@ -284,7 +274,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_first_object() {
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_object(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::next);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->next; });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_object_using_name(const char* name) {
@@ -297,11 +287,11 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_object_using_name(const char* name) {
 }
 
 DROVIK_API const char* Drovik_object_get_name(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::name);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->name; });
 }
 
 DROVIK_API const char* Drovik_object_get_type_name(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::type);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->type; });
 }
 
 DROVIK_API int Drovik_object_set_name(DROVIK_HANDLE object, const char* name) {
@@ -329,11 +319,11 @@ DROVIK_API int Drovik_object_set_type_name(DROVIK_HANDLE object, const char* typ
 }
 
 DROVIK_API int Drovik_object_get_object_type_number(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::reserved);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->reserved; });
 }
 
 DROVIK_API int Drovik_object_get_control_type_number(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::control);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->control; });
 }
 
 DROVIK_API int Drovik_object_set_object_type_number(DROVIK_HANDLE object, int number) {
@@ -345,7 +335,7 @@ DROVIK_API int Drovik_object_set_control_type_number(DROVIK_HANDLE object, int n
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_group_handle(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::made_group);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->made_group; });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_create(const char* name) {
@@ -415,7 +405,8 @@ DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object) {
 }
 
 DROVIK_API int Drovik_object_set_location(DROVIK_HANDLE object, double x, double y, double z) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {x, y, z})) return -1;
         dynamic_set_location(d, {x, y, z});
         follow_new_place(d);
         return 0;
@@ -433,8 +424,8 @@ DROVIK_API int Drovik_object_get_location(DROVIK_HANDLE object, double* x, doubl
 }
 
 DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (refuse_space(space_flag)) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (refuse_space(space_flag) || !api_finite_guard(row.check_name, {dx, dy, dz})) return -1;
         dynamic_move(d, {dx, dy, dz}, space_flag);
         follow_new_place(d);
         return 0;
@@ -442,7 +433,8 @@ DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double d
 }
 
 DROVIK_API int Drovik_object_set_direction(DROVIK_HANDLE object, double x, double y, double z) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {x, y, z})) return -1;
         vec3 direction{x, y, z};
         if (vec_normalize(direction) != 0) return -1;
         dynamic_set_direction(d, direction);
@@ -462,8 +454,10 @@ DROVIK_API int Drovik_object_get_direction(DROVIK_HANDLE object, double* x, doub
 
 DROVIK_API int Drovik_object_set_axis_system(DROVIK_HANDLE object, const double x_axis[3], const double y_axis[3],
                                              const double z_axis[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!x_axis || !y_axis || !z_axis) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!x_axis || !y_axis || !z_axis || !api_finite_guard(row.check_name, 3, {x_axis, y_axis, z_axis})) {
+            return -1;
+        }
         vec3 x = api_vec(x_axis), y = api_vec(y_axis), z = api_vec(z_axis);
         if (repair_basis(x, y, z) != 0) return -1;
         dynamic_set_axis_system(d, x, y, z);
@@ -476,10 +470,7 @@ DROVIK_API int Drovik_object_get_axis_system(DROVIK_HANDLE object, double x_axis
     return with_object(__func__, object, [=](dynamic_object* d) {
         vec3 x, y, z;
         dynamic_get_axis_system(d, x, y, z);
-        if (x_axis) api_put_vec(x_axis, x);
-        if (y_axis) api_put_vec(y_axis, y);
-        if (z_axis) api_put_vec(z_axis, z);
-        return 0;
+        return api_put_axes(x_axis, y_axis, z_axis, x, y, z);
     });
 }
 
@@ -496,7 +487,8 @@ int get_axis(const char* export_name, DROVIK_HANDLE object, double out[3], vec3 
 using object_turn = void (*)(dynamic_object*, double, int);
 
 int rotate(const char* export_name, DROVIK_HANDLE object, object_turn turn, double radians, int space) {
-    return with_object(export_name, object, [=](dynamic_object* d) {
+    return with_object(export_name, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {radians})) return -1;
         turn(d, radians, space);
         return 0;
     });
@@ -568,8 +560,8 @@ DROVIK_API int Drovik_object_get_total_move_mat(DROVIK_HANDLE object, double mat
 
 DROVIK_API int Drovik_object_convert_point_to_world_space(DROVIK_HANDLE object, const double in[3],
                                                           double out[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!in || !out) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!in || !out || !api_finite_guard(row.check_name, 3, {in})) return -1;
         api_put_vec(out, to_world_space(d, api_vec(in)));
         return 0;
     });
@@ -577,8 +569,8 @@ DROVIK_API int Drovik_object_convert_point_to_world_space(DROVIK_HANDLE object, 
 
 DROVIK_API int Drovik_object_convert_point_to_object_space(DROVIK_HANDLE object, const double in[3],
                                                            double out[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!in || !out) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!in || !out || !api_finite_guard(row.check_name, 3, {in})) return -1;
         bool ok = false;
         const vec3 local = to_object_space(d, api_vec(in), ok);
         if (!ok) return -1;
@@ -588,8 +580,8 @@ DROVIK_API int Drovik_object_convert_point_to_object_space(DROVIK_HANDLE object,
 }
 
 DROVIK_API int Drovik_object_set_rotation_center(DROVIK_HANDLE object, const double center[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!center) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!center || !api_finite_guard(row.check_name, 3, {center})) return -1;
         bool ok = false;
         const vec3 local = to_object_space(d, api_vec(center), ok);
         if (!ok) return -1;
@@ -607,11 +599,12 @@ DROVIK_API int Drovik_object_get_rotation_center(DROVIK_HANDLE object, double ce
 }
 
 DROVIK_API int Drovik_object_set_scale(DROVIK_HANDLE object, const double scale[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
         if (!scale) {
             log_line(texts::scale_null);
             return -1;
         }
+        if (!api_finite_guard(row.check_name, 3, {scale})) return -1;
         if (scale[0] == 0 || scale[1] == 0 || scale[2] == 0) {
             warning_box(texts::scale_zero);
             return -1;
@@ -662,9 +655,9 @@ void report_hit(int free_way, const collision_hit& hit, DROVIK_HANDLE* polygon_o
 DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const double start[3], const double end[3],
                                                   DROVIK_HANDLE* polygon_hit, double point_hit[3],
                                                   DROVIK_HANDLE* object_hit) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
         report_hit(1, {}, polygon_hit, point_hit, object_hit);
-        if (!start || !end) return 0;
+        if (!start || !end || !api_finite_guard(row.check_name, 3, {start, end})) return 0;
         collision_hit hit;
         const int free_way = is_movement_possible(d, api_vec(start), api_vec(end), hit);
         report_hit(free_way, hit, polygon_hit, point_hit, object_hit);
@@ -673,15 +666,14 @@ DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const do
 }
 
 DROVIK_API int Drovik_object_set_father_object(DROVIK_HANDLE object, DROVIK_HANDLE father) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         if (father && !checked(row, father)) return 0;
         return dynamic_set_father(d, static_cast<dynamic_object*>(father));
     });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_father_object(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::father);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->father; });
 }
 
 DROVIK_API int Drovik_object_is_objectA_included_in_objectB(DROVIK_HANDLE a, DROVIK_HANDLE b) {
@@ -696,8 +688,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_first_son(DROVIK_HANDLE object) {
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_son(DROVIK_HANDLE object, DROVIK_HANDLE son) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) -> dynamic_object* {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) -> dynamic_object* {
         dynamic_object* current = checked(row, son);
         return current ? dynamic_get_next_son(d, current) : nullptr;
     });
@@ -708,8 +699,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_first_direct_son(DROVIK_HANDLE object
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_next_direct_son(DROVIK_HANDLE object, DROVIK_HANDLE son) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) -> dynamic_object* {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) -> dynamic_object* {
         dynamic_object* current = checked(row, son);
         return current ? dynamic_get_next_direct_son(d, current) : nullptr;
     });
@@ -717,8 +707,8 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_next_direct_son(DROVIK_HANDLE object,
 
 DROVIK_API int Drovik_object_move_including_sons(DROVIK_HANDLE object, int space_flag, double dx, double dy,
                                                  double dz) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (refuse_space(space_flag)) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (refuse_space(space_flag) || !api_finite_guard(row.check_name, {dx, dy, dz})) return -1;
         for (dynamic_object* e : tree_of(d)) {
             dynamic_move(e, {dx, dy, dz}, space_flag);
             follow_new_place(e);
@@ -738,8 +728,8 @@ DROVIK_API int Drovik_object_get_center_of_tree(DROVIK_HANDLE object, double cen
 }
 
 DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const double target[3], int reference) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!target) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!target || !api_finite_guard(row.check_name, 3, {target})) return -1;
         vec3 from = dynamic_get_location(d);
         if (reference != 1) dynamic_get_center_of_tree(d, from);
         vec3 step = api_vec(target);
@@ -754,12 +744,13 @@ DROVIK_API int Drovik_object_set_location_of_tree(DROVIK_HANDLE object, const do
 
 DROVIK_API int Drovik_object_rotate_including_sons(DROVIK_HANDLE object, double degrees, int axis, int space_flag,
                                                    int center_kind, const double point[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {degrees})) return -1;
         vec3 centre;
         if (center_kind == 1) {
             centre = dynamic_get_location(d);
         } else if (center_kind == 3) {
-            if (!point) return -1;
+            if (!point || !api_finite_guard(row.check_name, 3, {point})) return -1;
             centre = api_vec(point);
         } else {
             dynamic_get_center_of_tree(d, centre);
@@ -780,16 +771,15 @@ DROVIK_API int Drovik_object_rotate_including_sons(DROVIK_HANDLE object, double 
 }
 
 DROVIK_API const char* Drovik_object_get_track_name(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::track, &track_part::name);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->track.name; });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_track_handle(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::track, &track_part::line);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->track.line; });
 }
 
 DROVIK_API int Drovik_object_set_track(DROVIK_HANDLE object, DROVIK_HANDLE track_handle) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         if (!track_handle) {
             d->track.line = nullptr;
             jstrcpy_with_allocating(&d->track.name, nullptr);
@@ -810,11 +800,13 @@ DROVIK_API int Drovik_object_get_track_offset(DROVIK_HANDLE object, double offse
 }
 
 DROVIK_API int Drovik_object_set_track_offset(DROVIK_HANDLE object, const double offset[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return api_copy3(d->track.offset, offset); });
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        return api_take3(row.check_name, d->track.offset, offset);
+    });
 }
 
 DROVIK_API int Drovik_object_get_next_point_on_track(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::track, &track_part::next_point);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->track.next_point; });
 }
 
 DROVIK_API int Drovik_object_set_next_point_on_track(DROVIK_HANDLE object, int index) {
@@ -822,8 +814,7 @@ DROVIK_API int Drovik_object_set_next_point_on_track(DROVIK_HANDLE object, int i
 }
 
 DROVIK_API int Drovik_object_set_object_to_chase(DROVIK_HANDLE object, DROVIK_HANDLE target) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         dynamic_object* t = checked(row, target);
         if (!t) return 0;
         chase_set_target(d->chase, nullptr, t, nullptr, t->name);
@@ -832,8 +823,7 @@ DROVIK_API int Drovik_object_set_object_to_chase(DROVIK_HANDLE object, DROVIK_HA
 }
 
 DROVIK_API int Drovik_object_set_camera_to_chase(DROVIK_HANDLE object, DROVIK_HANDLE target) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         camera* t = api_checked<camera>(row, target, DROVIK_KIND_CAMERA);
         if (!t) return 0;
         chase_set_target(d->chase, t, nullptr, nullptr, t->name);
@@ -842,8 +832,7 @@ DROVIK_API int Drovik_object_set_camera_to_chase(DROVIK_HANDLE object, DROVIK_HA
 }
 
 DROVIK_API int Drovik_object_set_group_to_chase(DROVIK_HANDLE object, DROVIK_HANDLE target) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         if (!target) {
             warning_box(texts::null_group);
             return -1;
@@ -856,15 +845,15 @@ DROVIK_API int Drovik_object_set_group_to_chase(DROVIK_HANDLE object, DROVIK_HAN
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_chased_object(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::chased_object);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.chased_object; });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_chased_camera(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::chased_camera);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.chased_camera; });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_object_get_chased_group(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::chased_group);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.chased_group; });
 }
 
 DROVIK_API int Drovik_object_get_chase_offset(DROVIK_HANDLE object, double offset[3]) {
@@ -872,20 +861,24 @@ DROVIK_API int Drovik_object_get_chase_offset(DROVIK_HANDLE object, double offse
 }
 
 DROVIK_API int Drovik_object_set_chase_offset(DROVIK_HANDLE object, const double offset[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return api_copy3(d->chase.offset, offset); });
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        return api_take3(row.check_name, d->chase.offset, offset);
+    });
 }
 
 DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::softness);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.softness; });
 }
 
 DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness) {
-    return with_object(__func__, object,
-                       [=](dynamic_object* d) { return d->chase.softness = std::clamp(softness, 0.0, 1.0); });
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {softness})) return 0.0;
+        return d->chase.softness = std::clamp(softness, 0.0, 1.0);
+    });
 }
 
 DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::type);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.type; });
 }
 
 DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type) {
@@ -896,15 +889,19 @@ DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type) {
 }
 
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->chase.distance = distance, 0; });
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {distance})) return -1;
+        return d->chase.distance = distance, 0;
+    });
 }
 
 DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::chase, &chase_part::distance);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->chase.distance; });
 }
 
 DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {fall_height})) return -1;
         d->fall_flag = 1;
         d->fall_height = fall_height;
         return d->fall_from_track = track_mode;
@@ -930,8 +927,7 @@ DROVIK_API int Drovik_object_get_location_on_track_before_falling(DROVIK_HANDLE 
 }
 
 DROVIK_API int Drovik_object_advance(DROVIK_HANDLE object) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         if (!api_viewer_only_guard(row.check_name, engine_state.editor_mode)) return -1;
         engine_move_dynamic_objects(d);
         return 0;
@@ -967,19 +963,20 @@ DROVIK_API int Drovik_object_get_speed(DROVIK_HANDLE object, double speed[3]) {
 }
 
 DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!speed) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!speed || !api_finite_guard(row.check_name, 3, {speed})) return -1;
         dynamic_set_speed(d, api_vec(speed));
         return 0;
     });
 }
 
 DROVIK_API double Drovik_object_get_absolute_speed(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::absolute_speed);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->absolute_speed; });
 }
 
 DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {speed})) return 0.0;
         dynamic_set_absolute_speed(d, speed);
         return d->absolute_speed;
     });
@@ -990,40 +987,54 @@ DROVIK_API int Drovik_object_get_force(DROVIK_HANDLE object, double force[3]) {
 }
 
 DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
-        if (!force) return -1;
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!force || !api_finite_guard(row.check_name, 3, {force})) return -1;
         dynamic_set_force(d, api_vec(force));
         return 0;
     });
 }
 
 DROVIK_API double Drovik_object_get_max_speed(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::max_speed);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->max_speed; });
 }
 
 DROVIK_API double Drovik_object_get_friction(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::friction);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->friction; });
 }
 
 DROVIK_API double Drovik_object_get_elasticity(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::elasticity);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->elasticity; });
 }
 
+namespace {
+
+// A motion value stored, at most `most`, and answered; 0.0 for one that is not finite.
+double store_motion(const char* export_name, DROVIK_HANDLE object, double dynamic_object::*field, double value,
+                    double most = HUGE_VAL) {
+    return with_object(export_name, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {value})) return 0.0;
+        return d->*field = std::min(value, most);
+    });
+}
+
+}  // namespace
+
 DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->max_speed = value; });
+    return store_motion(__func__, object, &dynamic_object::max_speed, value);
 }
 
 DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->friction = std::min(value, 1.0); });
+    return store_motion(__func__, object, &dynamic_object::friction, value, 1.0);
 }
 
 DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value) {
-    return with_object(__func__, object, [=](dynamic_object* d) { return d->elasticity = value; });
+    return store_motion(__func__, object, &dynamic_object::elasticity, value);
 }
 
 DROVIK_API int Drovik_object_set_physics_rotation(DROVIK_HANDLE object, int rotation_space, double x_degrees,
                                                   double y_degrees, double z_degrees) {
-    return with_object(__func__, object, [=](dynamic_object* d) {
+    return with_object(__func__, object, [=](dynamic_object* d, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {x_degrees, y_degrees, z_degrees})) return -1;
         d->rotation_space = rotation_space;
         d->rotation[0] = x_degrees * radians_per_degree;
         d->rotation[1] = y_degrees * radians_per_degree;
@@ -1046,7 +1057,7 @@ DROVIK_API int Drovik_object_reset_distance_counter(DROVIK_HANDLE object) {
 }
 
 DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object) {
-    return read_field(__func__, object, &dynamic_object::distance_counter);
+    return with_object(__func__, object, [](dynamic_object* d) { return d->distance_counter; });
 }
 
 DROVIK_API int Drovik_object_make_collisional(DROVIK_HANDLE object) {
@@ -1108,8 +1119,7 @@ DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int millis
 
 DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon_handle,
                                                           int frame, int event_code) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         polygon* p = api_checked<polygon>(row, polygon_handle, DROVIK_KIND_POLYGON);
         if (!p) return 0;
         const animation* a = p->anim;
@@ -1131,8 +1141,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const c
 }
 
 DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon_handle) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         const polygon* p = api_checked<polygon>(row, polygon_handle, DROVIK_KIND_POLYGON);
         return p && bsp_tree_contains_polygon(tree_root(d), p) ? 1 : 0;
     });
@@ -1153,8 +1162,7 @@ DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDL
 }
 
 DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon_handle) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         polygon* p = api_checked<polygon>(row, polygon_handle, DROVIK_KIND_POLYGON);
         bsp_node* root = tree_root(d);
         if (!p || !root || !polygon_is_valid(p) || bsp_tree_contains_polygon(root, p)) return -1;
@@ -1168,8 +1176,7 @@ DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE pol
 }
 
 DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitmap) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         bitmap_texture* b = api_checked<bitmap_texture>(row, bitmap, DROVIK_KIND_BITMAP);
         if (!b) return 0;
         bsp_tree_set_bitmap(tree_root(d), b);
@@ -1198,8 +1205,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_animation(DROVIK_HANDLE object) {
 
 DROVIK_API int Drovik_object_replace_animation(DROVIK_HANDLE object, DROVIK_HANDLE old_animation,
                                                DROVIK_HANDLE new_animation) {
-    const api_export_row& row = row_of(__func__);
-    return with_object(__func__, object, [&](dynamic_object* d) {
+    return with_object(__func__, object, [&](dynamic_object* d, const api_export_row& row) {
         animation* old_one = api_checked<animation>(row, old_animation, DROVIK_KIND_ANIMATION);
         animation* new_one = old_one ? api_checked<animation>(row, new_animation, DROVIK_KIND_ANIMATION) : nullptr;
         return new_one ? dynamic_replace_animation(d, old_one, new_one) : -1;

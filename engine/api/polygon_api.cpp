@@ -47,57 +47,19 @@ constexpr double intersection_tolerance = 1e-6;
 
 const api_export_row& row_of(const char* export_name) { return api_export_row_of(polygon_exports, export_name); }
 
-polygon* checked(const api_export_row& row, DROVIK_HANDLE handle) {
-    return api_check_handle(handle, row.check_name, DROVIK_KIND_POLYGON) ? static_cast<polygon*>(handle) : nullptr;
-}
-
-// Runs work on the checked polygon under the engine lock; the row's failure value otherwise.
+// The polygon family's prologue (api_with_record).
 template <typename Work>
-auto with_polygon(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
-    engine_guard guard;
-    const api_export_row& row = row_of(export_name);
-    polygon* p = checked(row, handle);
-    if (!p) return api_failed_check(row);
-    return work(p);
-}
-
-// A getter's whole work: the checked polygon's field.
-template <typename T>
-int read_field(const char* export_name, DROVIK_HANDLE handle, T polygon::*field) {
-    return with_polygon(export_name, handle, [field](polygon* p) { return int(p->*field); });
-}
-
-// A setter's whole work: the checked polygon's field takes the value; 0.
-template <typename T>
-int store_field(const char* export_name, DROVIK_HANDLE handle, T polygon::*field, T value) {
-    return with_polygon(export_name, handle, [=](polygon* p) {
-        p->*field = value;
-        return 0;
-    });
-}
-
-// An action's whole work: the world routine on the checked polygon; 0.
-int apply(const char* export_name, DROVIK_HANDLE handle, void (*routine)(polygon*)) {
-    return with_polygon(export_name, handle, [routine](polygon* p) {
-        routine(p);
-        return 0;
-    });
+auto with_polygon(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<polygon>(row_of(export_name), handle, DROVIK_KIND_POLYGON, work);
 }
 
 // The same for the exports that change a polygon's shape, behind the object-polygon rule.
 template <typename Work>
-auto with_shaped_polygon(const char* export_name, DROVIK_HANDLE handle, Work work) -> decltype(work(nullptr)) {
-    engine_guard guard;
-    const api_export_row& row = row_of(export_name);
-    polygon* p = checked(row, handle);
-    if (!p) return api_failed_check(row);
-    if (!api_object_polygon_guard(row.check_name, p)) return api_refusal{row};
-    return work(p);
-}
-
-// A second handle of the export checked under the export's name.
-bool second_ok(const char* export_name, DROVIK_HANDLE handle, int32_t kind) {
-    return api_check_handle(handle, row_of(export_name).check_name, kind) != 0;
+auto with_shaped_polygon(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    const auto refused = [](polygon* p, const api_export_row& row) {
+        return !api_object_polygon_guard(row.check_name, p);
+    };
+    return api_with_record<polygon>(row_of(export_name), handle, DROVIK_KIND_POLYGON, refused, work);
 }
 
 // The centre of the polygon's bounding box, recomputed.
@@ -127,8 +89,8 @@ mat4 axes_matrix(const vec3& x, const vec3& y, const vec3& z) {
 }
 
 // Adds a point from x, y, z, bitmap x, bitmap y and a brightness in percent; the new point or NULL.
-point* add_point_record(polygon* p, const double* record, bool at_head) {
-    if (!record) return nullptr;
+point* add_point_record(const char* name, polygon* p, const double* record, bool at_head) {
+    if (!record || !api_finite_guard(name, 6, {record})) return nullptr;
     double values[6] = {record[0], record[1], record[2], record[3], record[4], point_shade_of_intensity(record[5])};
     if (at_head) {
         if (polygon_add_point_to_head(p, values) != 0) return nullptr;
@@ -248,8 +210,8 @@ DROVIK_API int Drovik_polygon_delete(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API int Drovik_polygon_set_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle) {
-    return with_polygon(__func__, polygon_handle, [group_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_set_group", group_handle, DROVIK_KIND_GROUP)) return 0;
+    return with_polygon(__func__, polygon_handle, [group_handle](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(group_handle, row.check_name, DROVIK_KIND_GROUP)) return 0;
         p->owner_group = static_cast<group*>(group_handle);
         return 0;
     });
@@ -260,8 +222,8 @@ DROVIK_API DROVIK_HANDLE Drovik_polygon_get_group(DROVIK_HANDLE polygon_handle) 
 }
 
 DROVIK_API int Drovik_polygon_is_in_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle) {
-    return with_polygon(__func__, polygon_handle, [group_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_is_in_group", group_handle, DROVIK_KIND_GROUP)) return 0;
+    return with_polygon(__func__, polygon_handle, [group_handle](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(group_handle, row.check_name, DROVIK_KIND_GROUP)) return 0;
         return group_is_included(p->owner_group, static_cast<group*>(group_handle));
     });
 }
@@ -271,25 +233,25 @@ DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_point(DROVIK_HANDLE polygon_ha
 }
 
 DROVIK_API int Drovik_polygon_get_num_of_points(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::point_count);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->point_count); });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_point(DROVIK_HANDLE polygon_handle, const double point_record[6]) {
-    return with_polygon(__func__, polygon_handle, [point_record](polygon* p) -> DROVIK_HANDLE {
-        return add_point_record(p, point_record, false);
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) -> DROVIK_HANDLE {
+        return add_point_record(row.check_name, p, point_record, false);
     });
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_point_to_head(DROVIK_HANDLE polygon_handle,
                                                           const double point_record[6]) {
-    return with_polygon(__func__, polygon_handle, [point_record](polygon* p) -> DROVIK_HANDLE {
-        return add_point_record(p, point_record, true);
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) -> DROVIK_HANDLE {
+        return add_point_record(row.check_name, p, point_record, true);
     });
 }
 
 DROVIK_API int Drovik_polygon_delete_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_handle) {
-    return with_polygon(__func__, polygon_handle, [point_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_delete_point", point_handle, DROVIK_KIND_POINT)) return 0;
+    return with_polygon(__func__, polygon_handle, [point_handle](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(point_handle, row.check_name, DROVIK_KIND_POINT)) return 0;
         // Only a point unlinked from this very polygon is freed.
         point* pt = polygon_extract_point(p, static_cast<point*>(point_handle));
         if (!pt) {
@@ -303,8 +265,8 @@ DROVIK_API int Drovik_polygon_delete_point(DROVIK_HANDLE polygon_handle, DROVIK_
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_closest_point(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) -> DROVIK_HANDLE {
-        if (!location) return nullptr;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) -> DROVIK_HANDLE {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return nullptr;
         const vec3 target = api_vec(location);
         point* closest = nullptr;
         double best = 1e150;
@@ -359,8 +321,8 @@ DROVIK_API int Drovik_polygon_are_bitmap_y_cords_ok(DROVIK_HANDLE polygon_handle
 }
 
 DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return -1;
         polygon_calculate_plane(p);
         return is_point_inside_polygon(api_vec(location), p);
     });
@@ -368,8 +330,8 @@ DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_hand
 
 DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE polygon_handle,
                                                               const double location[3]) {
-    return with_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return -1;
         polygon_calculate_plane(p);
         return is_point_inside_polygon_concave(api_vec(location), p);
     });
@@ -378,8 +340,8 @@ DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE poly
 DROVIK_API int Drovik_polygon_check_intersection_with_line_segment(DROVIK_HANDLE polygon_handle,
                                                                    const double start[3], const double end[3],
                                                                    double out[3]) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!start || !end || !out) return 0;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!start || !end || !out || !api_finite_guard(row.check_name, 3, {start, end})) return 0;
         vec3 hit{0, 0, 0};
         const int found = does_segment_intersect_polygon(api_vec(start), api_vec(end), p, hit);
         if (found == 1) api_store_vec(out, hit);
@@ -389,8 +351,8 @@ DROVIK_API int Drovik_polygon_check_intersection_with_line_segment(DROVIK_HANDLE
 
 DROVIK_API int Drovik_polygon_check_intersection_with_another_polygon(DROVIK_HANDLE polygon_handle,
                                                                       DROVIK_HANDLE other, double out[3]) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!second_ok("Drovik_polygon_check_intersection_with_another_polygon", other, DROVIK_KIND_POLYGON)) {
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(other, row.check_name, DROVIK_KIND_POLYGON)) {
             return 0;
         }
         vec3 hit{0, 0, 0};
@@ -432,56 +394,58 @@ DROVIK_API int Drovik_polygon_get_location(DROVIK_HANDLE polygon_handle, double 
 }
 
 DROVIK_API int Drovik_polygon_rotate(DROVIK_HANDLE polygon_handle, const double matrix[9]) {
-    return with_shaped_polygon(__func__, polygon_handle, [matrix](polygon* p) {
-        if (!matrix) return -1;
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!matrix || !api_finite_guard(row.check_name, 9, {matrix})) return -1;
         polygon_transform(p, box_centre(p), rows3(matrix));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_x(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {degrees})) return -1;
         polygon_rotate_x(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {degrees})) return -1;
         polygon_rotate_y(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees) {
-    return with_shaped_polygon(__func__, polygon_handle, [degrees](polygon* p) {
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {degrees})) return -1;
         polygon_rotate_z(p, deg_to_rad(degrees), box_centre(p));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double offset[3]) {
-    engine_guard guard;
-    const api_export_row& row = row_of(__func__);
-    polygon* p = checked(row, polygon_handle);
-    if (!p) return api_failed_check(row);
-    // The move refuses under the name of its twin, set_location.
-    if (!api_object_polygon_guard(row_of("Drovik_polygon_set_location").check_name, p)) return api_refusal{row};
-    if (!offset) return -1;
-    polygon_move(p, api_vec(offset));
-    return 0;
+    return with_polygon(__func__, polygon_handle, [&](polygon* p, const api_export_row& row) -> int {
+        // The move refuses under the name of its twin, set_location.
+        if (!api_object_polygon_guard(row_of("Drovik_polygon_set_location").check_name, p)) return api_refusal{row};
+        if (!offset || !api_finite_guard(row.check_name, 3, {offset})) return -1;
+        polygon_move(p, api_vec(offset));
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]) {
-    return with_shaped_polygon(__func__, polygon_handle, [location](polygon* p) {
-        if (!location) return -1;
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return -1;
         polygon_set_location(p, box_centre(p), api_vec(location));
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz) {
-    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p) {
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {sx, sy, sz})) return -1;
         mat4 m;
         matrix_scale(m, {sx, sy, sz});
         polygon_transform(p, box_centre(p), m);
@@ -490,8 +454,8 @@ DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, dou
 }
 
 DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target) {
-    return with_shaped_polygon(__func__, polygon_handle, [target](polygon* p) {
-        if (!second_ok("Drovik_polygon_rotate_to_match_polygon", target, DROVIK_KIND_POLYGON)) return 0;
+    return with_shaped_polygon(__func__, polygon_handle, [target](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(target, row.check_name, DROVIK_KIND_POLYGON)) return 0;
         vec3 x, y, z;
         if (polygon_get_axis_system(p, x, y, z) != 0) {
             api_log_line(texts::axes_failed);
@@ -515,9 +479,9 @@ DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_hand
 
 DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a,
                                                   DROVIK_HANDLE point_b) {
-    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!second_ok("Drovik_polygon_move_to_match_point", point_a, DROVIK_KIND_POINT) ||
-            !second_ok("Drovik_polygon_move_to_match_point", point_b, DROVIK_KIND_POINT)) {
+    return with_shaped_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(point_a, row.check_name, DROVIK_KIND_POINT) ||
+            !api_check_handle(point_b, row.check_name, DROVIK_KIND_POINT)) {
             return 0;
         }
         vec3 offset = point_position(static_cast<point*>(point_b));
@@ -535,8 +499,8 @@ DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other) {
-    return with_shaped_polygon(__func__, polygon_handle, [other](polygon* p) -> DROVIK_HANDLE {
-        if (!second_ok("Drovik_polygon_join", other, DROVIK_KIND_POLYGON)) return nullptr;
+    return with_shaped_polygon(__func__, polygon_handle, [&](polygon* p, const api_export_row& row) -> DROVIK_HANDLE {
+        if (!api_check_handle(other, row.check_name, DROVIK_KIND_POLYGON)) return nullptr;
         return join_polygons(p, static_cast<polygon*>(other), join_tolerance);
     });
 }
@@ -558,8 +522,8 @@ DROVIK_API int Drovik_polygon_get_color(DROVIK_HANDLE polygon_handle, int* red, 
 }
 
 DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap) {
-    return with_polygon(__func__, polygon_handle, [bitmap](polygon* p) {
-        if (!second_ok("Drovik_polygon_set_bitmap_fill", bitmap, DROVIK_KIND_BITMAP)) return -1;
+    return with_polygon(__func__, polygon_handle, [bitmap](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return -1;
         polygon_set_bitmap_fill(p, static_cast<bitmap_texture*>(bitmap));
         return 0;
     });
@@ -574,7 +538,7 @@ DROVIK_API DROVIK_HANDLE Drovik_polygon_get_bitmap_handle(DROVIK_HANDLE polygon_
 }
 
 DROVIK_API int Drovik_polygon_get_transparent_index(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::transparent_index);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->transparent_index); });
 }
 
 DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue) {
@@ -591,7 +555,7 @@ DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, 
 }
 
 DROVIK_API int Drovik_polygon_is_rotated(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::rotated);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->rotated); });
 }
 
 DROVIK_API int Drovik_polygon_set_rotated(DROVIK_HANDLE polygon_handle, int yes_no_flag) {
@@ -616,16 +580,22 @@ DROVIK_API int Drovik_polygon_set_bitmap_rotation(DROVIK_HANDLE polygon_handle, 
 }
 
 DROVIK_API int Drovik_polygon_mirror_horizontal_bitmap(DROVIK_HANDLE polygon_handle) {
-    return apply(__func__, polygon_handle, polygon_mirror_horizontal_bitmap);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) {
+        polygon_mirror_horizontal_bitmap(p);
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_mirror_vertical_bitmap(DROVIK_HANDLE polygon_handle) {
-    return apply(__func__, polygon_handle, polygon_mirror_vertical_bitmap);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) {
+        polygon_mirror_vertical_bitmap(p);
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE reference) {
-    return with_polygon(__func__, polygon_handle, [reference](polygon* p) {
-        if (!second_ok("Drovik_polygon_match_bitmap_cords", reference, DROVIK_KIND_POLYGON)) return 0;
+    return with_polygon(__func__, polygon_handle, [reference](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(reference, row.check_name, DROVIK_KIND_POLYGON)) return 0;
         const polygon* r = static_cast<polygon*>(reference);
         if (p->point_count <= 2 || r->point_count <= 2) return -1;
         return match_bitmap_cords(r, p);
@@ -635,8 +605,12 @@ DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, D
 DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap,
                                                   double repeat_x, double repeat_y, const double low[3],
                                                   const double high[3]) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
-        if (!second_ok("Drovik_polygon_wrap_a_bitmap_fixed", bitmap, DROVIK_KIND_BITMAP)) return -1;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP) ||
+            !api_finite_guard(row.check_name, {repeat_x, repeat_y}) ||
+            !api_finite_guard(row.check_name, 3, {low, high})) {
+            return -1;
+        }
         if (repeat_x <= 0 || repeat_y <= 0) {
             api_log_line(texts::wrap_repeats);
             return -1;
@@ -653,8 +627,8 @@ DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, 
 }
 
 DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE animation_handle) {
-    return with_polygon(__func__, polygon_handle, [animation_handle](polygon* p) {
-        if (!second_ok("Drovik_polygon_set_animation", animation_handle, DROVIK_KIND_ANIMATION)) return -1;
+    return with_polygon(__func__, polygon_handle, [animation_handle](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(animation_handle, row.check_name, DROVIK_KIND_ANIMATION)) return -1;
         animation* a = static_cast<animation*>(animation_handle);
         bitmap_texture* first = animation_get_first_bitmap(a);
         if (!first) {
@@ -701,7 +675,7 @@ DROVIK_API int Drovik_polygon_set_animation_frame(DROVIK_HANDLE polygon_handle, 
 }
 
 DROVIK_API int Drovik_polygon_get_animation_frame(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::animation_frame);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->animation_frame); });
 }
 
 DROVIK_API int Drovik_polygon_set_translucent(DROVIK_HANDLE polygon_handle, int blending) {
@@ -715,43 +689,61 @@ DROVIK_API int Drovik_polygon_set_translucent(DROVIK_HANDLE polygon_handle, int 
 }
 
 DROVIK_API int Drovik_polygon_get_translucent(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::blending);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->blending); });
 }
 
 DROVIK_API int Drovik_polygon_set_orientation(DROVIK_HANDLE polygon_handle, int orientation) {
-    return store_field(__func__, polygon_handle, &polygon::orientation, int32_t(orientation));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->orientation = orientation;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_get_orientation(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::orientation);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->orientation); });
 }
 
 DROVIK_API int Drovik_polygon_set_release_save_flag(DROVIK_HANDLE polygon_handle, int flag) {
-    return store_field(__func__, polygon_handle, &polygon::release_save, uint8_t(flag ? 1 : 0));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->release_save = flag ? 1 : 0;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_disable(DROVIK_HANDLE polygon_handle) {
-    return store_field(__func__, polygon_handle, &polygon::disabled, uint8_t(1));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->disabled = 1;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_enable(DROVIK_HANDLE polygon_handle) {
-    return store_field(__func__, polygon_handle, &polygon::disabled, uint8_t(0));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->disabled = 0;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_is_disabled(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::disabled);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->disabled); });
 }
 
 DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle) {
-    return store_field(__func__, polygon_handle, &polygon::collisional, uint8_t(1));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->collisional = 1;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle) {
-    return store_field(__func__, polygon_handle, &polygon::collisional, uint8_t(0));
+    return with_polygon(__func__, polygon_handle, [=](polygon* p) {
+        p->collisional = 0;
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::collisional);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->collisional); });
 }
 
 DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
@@ -766,9 +758,8 @@ DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle) {
 }
 
 DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness) {
-    return with_polygon(__func__, polygon_handle, [brightness](polygon* p) -> int {
-        const api_export_row& row = row_of("Drovik_polygon_set_brightness");
-        if (!api_number_guard(row.check_name, number_finite(brightness))) return api_refusal{row};
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {brightness})) return -1;
         set_points_brightness(p, point_shade_of_intensity(brightness));
         return 0;
     });
@@ -793,7 +784,8 @@ DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_hand
 }
 
 DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value) {
-    return with_polygon(__func__, polygon_handle, [value](polygon* p) {
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) {
+        if (!api_finite_guard(row.check_name, {value})) return -1;
         p->light_diminution = light_diminution_to_internal(value);
         polygon_recalculate(p);
         const module* m = root_holder(p);
@@ -815,15 +807,15 @@ DROVIK_API int Drovik_polygon_set_specular(DROVIK_HANDLE polygon_handle, int val
 }
 
 DROVIK_API int Drovik_polygon_get_ambient(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::ambient);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->ambient); });
 }
 
 DROVIK_API int Drovik_polygon_get_diffuse(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::diffuse);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->diffuse); });
 }
 
 DROVIK_API int Drovik_polygon_get_specular(DROVIK_HANDLE polygon_handle) {
-    return read_field(__func__, polygon_handle, &polygon::specular);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->specular); });
 }
 
 DROVIK_API int Drovik_polygon_set_specular_shining(DROVIK_HANDLE polygon_handle, int value) {
@@ -845,12 +837,15 @@ DROVIK_API int Drovik_polygon_set_light(DROVIK_HANDLE polygon_handle, const unsi
 }
 
 DROVIK_API int Drovik_polygon_remove_light(DROVIK_HANDLE polygon_handle) {
-    return apply(__func__, polygon_handle, polygon_restore_points_color);
+    return with_polygon(__func__, polygon_handle, [](polygon* p) {
+        polygon_restore_points_color(p);
+        return 0;
+    });
 }
 
 DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE patch) {
-    return with_polygon(__func__, polygon_handle, [patch](polygon* p) {
-        if (!second_ok("Drovik_polygon_add_patch", patch, DROVIK_KIND_POLYGON)) return 0;
+    return with_polygon(__func__, polygon_handle, [patch](polygon* p, const api_export_row& row) {
+        if (!api_check_handle(patch, row.check_name, DROVIK_KIND_POLYGON)) return 0;
         return polygon_insert_patch(p, static_cast<polygon*>(patch));
     });
 }
@@ -858,8 +853,11 @@ DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HAN
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_patch_easy(DROVIK_HANDLE polygon_handle, const double location[3],
                                                        double size, const double direction[3],
                                                        DROVIK_HANDLE bitmap, int red, int green, int blue) {
-    return with_polygon(__func__, polygon_handle, [=](polygon* p) -> DROVIK_HANDLE {
-        if (bitmap && !second_ok("Drovik_polygon_add_patch_easy", bitmap, DROVIK_KIND_BITMAP)) return nullptr;
+    return with_polygon(__func__, polygon_handle, [=](polygon* p, const api_export_row& row) -> DROVIK_HANDLE {
+        if (bitmap && !api_check_handle(bitmap, row.check_name, DROVIK_KIND_BITMAP)) return nullptr;
+        if (!api_finite_guard(row.check_name, {size}) || !api_finite_guard(row.check_name, 3, {location, direction})) {
+            return nullptr;
+        }
         const vec3 centre = location ? api_vec(location) : vec3{};
         const vec3 towards = direction ? api_vec(direction) : vec3{};
         return polygon_add_patch_easy(p, location ? &centre : nullptr, size, direction ? &towards : nullptr,

@@ -2,6 +2,7 @@
 // guard, vector conversions and the wrapping of bitmap cords over a box.
 #pragma once
 #include "api/export_guards.h"
+#include "api/record_access.h"
 #include "foundation/errors.h"
 #include "foundation/geometry.h"
 #include "world/engine_state.h"
@@ -82,7 +83,7 @@ inline const api_export_row polygon_exports[] = {
     {"Drovik_polygon_make_non_collisional", "Drovik_polygon_make_non_collisional", 0},
     {"Drovik_polygon_is_collisional", "Drovik_polygon_is_collisional", 0},
     {"Drovik_polygon_get_brightness", "Drovik_polygon_get_brightness", 0},
-    {"Drovik_polygon_set_brightness", "Drovik_polygon_set_brightness", 0},
+    {"Drovik_polygon_set_brightness", "Drovik_polygon_set_brightness", -1, 0},
     {"Drovik_polygon_is_uniform_brightness", "Drovik_polygon_is_uniform_brightness", 0},
     {"Drovik_polygon_get_light_diminution", "Drovik_polygon_get_light_diminution", 0},
     {"Drovik_polygon_set_light_diminution", "Drovik_polygon_set_light_diminution", 0},
@@ -210,8 +211,6 @@ inline void api_log_line(const char* text) {
 inline bool api_object_polygon_guard(const char* name, const polygon* p) {
     return api_polygon_geometry_guard(name, p->owner != nullptr, engine_state.editor_mode != 0);
 }
-
-inline vec3 api_vec(const double v[3]) { return {v[0], v[1], v[2]}; }
 
 inline void api_store_vec(double out[3], const vec3& v) {
     out[0] = v.x;

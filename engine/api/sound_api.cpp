@@ -26,6 +26,7 @@ bool playing(const sound_object* s) { return s && s->channel != 0; }
 DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entity, double reach) {
     engine_guard guard;
     started();
+    if (!api_number_guard(__func__, sound_reach_in_range(reach))) return nullptr;
     return sound_load(file, entity, reach);
 }
 
@@ -150,6 +151,10 @@ DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name
     Sound_manager& m = started();
     sound_object* s = sound_checked(sound);
     if (!s || !name || !*name) return -1;
+    if (std::strlen(name) > sound_name_longest) {
+        api_report(__func__, sound_texts::name_too_long);
+        return -1;
+    }
     for (const sound_object* other : m.sounds) {
         if (std::strcmp(other->name, name) == 0) return -1;
     }
@@ -189,7 +194,7 @@ DROVIK_API int Drovik_sound_set_distance_reach(DROVIK_HANDLE sound, double reach
     engine_guard guard;
     started();
     sound_object* s = sound_checked(sound);
-    if (!s) return -1;
+    if (!s || !api_number_guard(__func__, sound_reach_in_range(reach))) return -1;
     s->reach_factor = sound_reach_factor(reach == 0 ? 1 : reach);
     return 0;
 }

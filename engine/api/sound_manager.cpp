@@ -2,8 +2,10 @@
 #include "api/sound_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "api/export_guards.h"
 #include "formats/text_world.h"
@@ -278,14 +280,18 @@ sound_object* sound_load_for_world(const char* file, int16_t kind, const char* e
 }
 
 std::string sound_make_unique_name(const char* file) {
-    std::string base = get_file_title(file);
-    for (;;) {
-        if (!used_name(base)) return base;
+    const std::string title = get_file_title(file);
+    // The title, then the title with "_1" to "_9"; when all are taken, "_1" is added to the title
+    // and again. A long title gives way to its ending.
+    const auto named = [&title](const std::string& ending) {
+        return title.substr(0, sound_name_longest - std::min(sound_name_longest, ending.size())) + ending;
+    };
+    for (std::string grown;; grown += "_1") {
+        if (!used_name(named(grown))) return named(grown);
         for (int n = 1; n <= 9; ++n) {
-            const std::string name = base + "_" + std::to_string(n);
+            const std::string name = named(grown + "_" + std::to_string(n));
             if (!used_name(name)) return name;
         }
-        base += "_1";
     }
 }
 
@@ -306,6 +312,12 @@ int16_t sound_probe_entity(const void* entity) {
 float sound_reach_factor(double reach) {
     if (reach == 1) return 1.0f;
     return static_cast<float>(sound_manager().distance_scale / (reach * units_per_distance));
+}
+
+bool sound_reach_in_range(double reach) {
+    if (reach == 0 || reach == 1) return true;
+    const double factor = sound_manager().distance_scale / (reach * units_per_distance);
+    return number_finite(reach) && std::fabs(factor) <= std::numeric_limits<float>::max();
 }
 
 int sound_play(sound_object* s, int loop) {

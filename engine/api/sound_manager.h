@@ -12,6 +12,8 @@
 
 // The registry knows a sound record by this kind word; no entity family uses it.
 inline constexpr int32_t kind_sound = 1140;
+// The longest name a sound takes: its field holds 50 characters with the terminating NUL.
+inline constexpr size_t sound_name_longest = 49;
 
 // What a sound is attached to.
 enum sound_entity_kind : int16_t { sound_on_nothing = 0, sound_on_object = 1, sound_on_polygon = 2, sound_on_group = 3 };
@@ -80,11 +82,14 @@ sound_object* sound_load(const char* file, void* entity, double reach);
 // A sound of a world file: placed in 3D when `kind` names an entity kind; the entity of that
 // kind and name is attached once the world is digested.
 sound_object* sound_load_for_world(const char* file, int16_t kind, const char* entity_name, double reach);
+// The file's title made unique among the sounds' names, cut to the name field before its ending.
 std::string sound_make_unique_name(const char* file);
 sound_object* sound_checked(const void* handle);
 // The entity's kind (0 for anything that is not an object, polygon or group).
 int16_t sound_probe_entity(const void* entity);
 float sound_reach_factor(double reach);
+// The reach gives a factor the library can take (a finite float); reach 0 counts as 1.
+bool sound_reach_in_range(double reach);
 int sound_play(sound_object* s, int loop);
 void sound_stop(sound_object* s);
 // Re-places every playing attached sound and commits; -1 without the library.
@@ -110,4 +115,5 @@ inline constexpr const char* block =
     "SOUND: %s \r\n\r\tOBJECT_TYPE: %s \r\n\r\tOBJECT_NAME: %s \r\n\r\tFILE_NAME: %s \r\n\rEND_SOUND: %s \r\n\r\r";
 inline constexpr const char* sounds_folder = "Sounds";
 inline constexpr const char* copy_failed = "write_world_sounds: couldnt copy %s to %s\n";
+inline constexpr const char* name_too_long = "name too long\n";
 }  // namespace sound_texts

@@ -151,6 +151,7 @@ DROVIK_API DROVIK_HANDLE Drovik_engine_create_terrain_from_bitmap(const char* bi
                                                                   const double* /* scale: always terrain_scale */,
                                                                   int* polygons_out) {
     engine_guard guard;
+    if (!api_finite_guard(texts::name, {height_step})) return nullptr;
     if (!engine_world_loaded() && Drovik_engine_load_world(nullptr, "", "", fresh_world_flags) != 0) return nullptr;
     int unused_count = 0;
     int* out = polygons_out ? polygons_out : &unused_count;

@@ -35,18 +35,25 @@ inline constexpr const char* bad_save_flag = "Drovik_track_set_save_flag: bad ar
 inline constexpr const char* not_found = "Drovik_track_delete: failed to extract track\n";
 }  // namespace texts
 
-template <typename F>
-auto with_track(const char* export_name, DROVIK_HANDLE handle, F&& f) {
-    return api_with_record<jtrack>(track_exports, export_name, handle, DROVIK_KIND_TRACK, f);
+// The track family's prologue (api_with_record).
+template <typename Work>
+auto with_track(const char* export_name, DROVIK_HANDLE handle, Work&& work) {
+    return api_with_record<jtrack>(api_export_row_of(track_exports, export_name), handle, DROVIK_KIND_TRACK, work);
 }
 
 bool is_point(const jtrack* t, int index) { return index >= 0 && index < t->point_count; }
+
+// The points a caller gives (count of them, three doubles each): false, after one line under the
+// name, when a number is not finite.
+bool finite_points(const char* name, const double* points, int count) {
+    return api_finite_guard(name, count > 0 ? size_t(count) * 3 : 0, {points});
+}
 
 }  // namespace
 
 DROVIK_API DROVIK_HANDLE Drovik_track_create(const char* name, int cyclic, const double* points, int count) {
     engine_guard guard;
-    if (!points || count < 1) return nullptr;
+    if (!points || count < 1 || !finite_points(__func__, points, count)) return nullptr;
     jtrack* t = track_create(&engine_state.tracks, name, cyclic, points, count);
     if (t) t->save = 1;
     return t;
@@ -111,7 +118,9 @@ DROVIK_API double Drovik_track_get_point_element(DROVIK_HANDLE track_handle, int
 }
 
 DROVIK_API int Drovik_track_set_points_buffer(DROVIK_HANDLE track_handle, const double* points, int count) {
-    return with_track(__func__, track_handle, [points, count](jtrack* t) { return track_set_points(t, points, count); });
+    return with_track(__func__, track_handle, [=](jtrack* t, const api_export_row& row) {
+        return finite_points(row.check_name, points, count) ? track_set_points(t, points, count) : -1;
+    });
 }
 
 DROVIK_API int Drovik_track_set_number_of_points(DROVIK_HANDLE track_handle, int count) {
@@ -119,8 +128,9 @@ DROVIK_API int Drovik_track_set_number_of_points(DROVIK_HANDLE track_handle, int
 }
 
 DROVIK_API int Drovik_track_find_closest_point_on_track(DROVIK_HANDLE track_handle, const double location[3]) {
-    return with_track(__func__, track_handle, [location](jtrack* t) {
-        return location ? track_find_closest_point(t, api_vec(location)) : -1;
+    return with_track(__func__, track_handle, [=](jtrack* t, const api_export_row& row) {
+        if (!location || !api_finite_guard(row.check_name, 3, {location})) return -1;
+        return track_find_closest_point(t, api_vec(location));
     });
 }
 

@@ -207,11 +207,20 @@ TEST_F(Families, NumbersOutOfRangeLeaveTheSequenceAsItWas) {
         EXPECT_DOUBLE_EQ(Drovik_3D_sequence_get_current_frame(run), 2.5);
     }
 
-    const double speeds[] = {NAN, INFINITY, 1e308, 3.6e6};  // 600 ms x 3.6e6 is past an int of ms
-    for (double speed : speeds) {
-        SCOPED_TRACE(speed);
-        EXPECT_EQ(Drovik_3D_sequence_set_speed(run, speed), 0);
-        EXPECT_EQ(new_errors(), "sequence3d_set_speed: speed out of range\n");
+    const struct {
+        double speed;
+        const char* error;
+    } speeds[] = {
+        {NAN, "Drovik_3D_sequence_set_speed: number out of range\n"},
+        {INFINITY, "Drovik_3D_sequence_set_speed: number out of range\n"},
+        {-INFINITY, "Drovik_3D_sequence_set_speed: number out of range\n"},
+        {1e308, "sequence3d_set_speed: speed out of range\n"},
+        {3.6e6, "sequence3d_set_speed: speed out of range\n"},  // 600 ms x 3.6e6 is past an int of ms
+    };
+    for (const auto& c : speeds) {
+        SCOPED_TRACE(c.speed);
+        EXPECT_EQ(Drovik_3D_sequence_set_speed(run, c.speed), -1);
+        EXPECT_EQ(new_errors(), c.error);
         EXPECT_EQ(Drovik_3D_sequence_get_speed(run), 1.0);
     }
     EXPECT_EQ(Drovik_3D_sequence_set_speed(run, 3.5e6), 0) << "2.1e9 ms still fits";

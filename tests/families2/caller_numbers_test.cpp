@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,14 +72,89 @@ TEST_F(CallerNumbers, BrightnessesThatAreNoNumbersAreRefused) {
     new_log();
     for (double value : {NAN, INFINITY, -INFINITY}) {
         SCOPED_TRACE(value);
-        Drovik_polygon_set_brightness(floor_, value);
+        EXPECT_EQ(Drovik_polygon_set_brightness(floor_, value), -1);
         EXPECT_EQ(new_log(), "Drovik_polygon_set_brightness: number out of range\n");
-        Drovik_point_set_brightness(corner, value);
+        EXPECT_EQ(Drovik_point_set_brightness(corner, value), -1);
         EXPECT_EQ(new_log(), "Drovik_point_set_brightness: number out of range\n");
         EXPECT_EQ(Drovik_polygon_get_brightness(floor_), before);
         EXPECT_EQ(Drovik_point_get_brightness(corner), point_before);
     }
     EXPECT_EQ(Drovik_polygon_set_brightness(floor_, 1e308), 0) << "a finite percent above 400 is the brightest";
+    EXPECT_EQ(new_log(), "");
+}
+
+// A point's place and bitmap cords that are no numbers are refused: the wall would vanish from
+// the frames while picking still found it.
+TEST_F(CallerNumbers, PointPlacesAndCordsThatAreNoNumbersAreRefused) {
+    DROVIK_HANDLE corner = Drovik_polygon_get_first_point(floor_);
+    double place[3], cords[2];
+    ASSERT_EQ(Drovik_point_get_xyz(corner, place), 0);
+    ASSERT_EQ(Drovik_point_get_bitmap_xy(corner, cords), 0);
+    new_log();
+    for (double value : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(value);
+        const double xyz[3] = {0, value, 0};
+        EXPECT_EQ(Drovik_point_set_xyz(corner, xyz), -1);
+        EXPECT_EQ(new_log(), "Drovik_point_set_xyz: number out of range\n");
+        const double xy[2] = {value, 0.5};
+        EXPECT_EQ(Drovik_point_set_bitmap_xy(corner, floor_, xy), -1);
+        EXPECT_EQ(new_log(), "Drovik_point_set_bitmap_xy : number out of range\n");
+        double now[3], cords_now[2];
+        ASSERT_EQ(Drovik_point_get_xyz(corner, now), 0);
+        ASSERT_EQ(Drovik_point_get_bitmap_xy(corner, cords_now), 0);
+        EXPECT_EQ(std::vector<double>(now, now + 3), std::vector<double>(place, place + 3));
+        EXPECT_EQ(std::vector<double>(cords_now, cords_now + 2), std::vector<double>(cords, cords + 2));
+    }
+    const double far[3] = {1e308, -1e308, 0};
+    EXPECT_EQ(Drovik_point_set_xyz(corner, far), 0) << "finite places are the caller's to choose";
+    EXPECT_EQ(new_log(), "");
+}
+
+// Wrapping a bitmap over members needs repeats and a box that are numbers: every wrap export
+// refuses the others with its line and leaves the cords as they were.
+TEST_F(CallerNumbers, BitmapWrapsNeedRepeatsAndBoxesThatAreNumbers) {
+    std::vector<rgb8> pixels(16, exact(80, 160, 40));
+    write_file("grass.bmp", make_bmp(4, 4, 24, 40, pixels));
+    DROVIK_HANDLE grass = Drovik_bitmap_load("grass.bmp", -1);
+    ASSERT_NE(grass, nullptr);
+    DROVIK_HANDLE corner = Drovik_polygon_get_first_point(floor_);
+    double cords[2];
+    ASSERT_EQ(Drovik_point_get_bitmap_xy(corner, cords), 0);
+    const double low[3] = {-100, -100, 0}, high[3] = {100, 100, 100};
+    const double nan3[3] = {NAN, 0, 0}, inf3[3] = {0, INFINITY, 0};
+    const struct {
+        const char* what;
+        std::function<int()> wrap;
+        const char* line;
+    } refused[] = {
+        {"group repeat x NaN", [&] { return Drovik_group_wrap_a_bitmap(nullptr, grass, NAN, 1); },
+         "Drovik_group_match_bitmap: number out of range\n"},
+        {"group repeat y inf", [&] { return Drovik_group_wrap_a_bitmap(nullptr, grass, 1, INFINITY); },
+         "Drovik_group_match_bitmap: number out of range\n"},
+        {"group repeat x -inf", [&] { return Drovik_group_wrap_a_bitmap(nullptr, grass, -INFINITY, 1); },
+         "Drovik_group_match_bitmap: number out of range\n"},
+        {"fixed repeat y NaN", [&] { return Drovik_group_wrap_a_bitmap_fixed(nullptr, grass, 1, NAN, low, high); },
+         "Drovik_group_wrap_a_bitmap_fixed: number out of range\n"},
+        {"fixed low NaN", [&] { return Drovik_group_wrap_a_bitmap_fixed(nullptr, grass, 1, 1, nan3, high); },
+         "Drovik_group_wrap_a_bitmap_fixed: number out of range\n"},
+        {"fixed high inf", [&] { return Drovik_group_wrap_a_bitmap_fixed(nullptr, grass, 1, 1, low, inf3); },
+         "Drovik_group_wrap_a_bitmap_fixed: number out of range\n"},
+        {"polygon repeat x inf",
+         [&] { return Drovik_polygon_wrap_a_bitmap_fixed(floor_, grass, INFINITY, 1, low, high); },
+         "Drovik_polygon_wrap_a_bitmap_fixed: number out of range\n"},
+        {"polygon high NaN", [&] { return Drovik_polygon_wrap_a_bitmap_fixed(floor_, grass, 1, 1, low, nan3); },
+         "Drovik_polygon_wrap_a_bitmap_fixed: number out of range\n"},
+    };
+    new_log();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.wrap(), -1);
+        EXPECT_EQ(new_log(), c.line);
+        double now[2];
+        ASSERT_EQ(Drovik_point_get_bitmap_xy(corner, now), 0);
+        EXPECT_EQ(std::vector<double>(now, now + 2), std::vector<double>(cords, cords + 2));
+    }
+    EXPECT_EQ(Drovik_group_wrap_a_bitmap(nullptr, grass, 2, 2), 0);
     EXPECT_EQ(new_log(), "");
 }
 

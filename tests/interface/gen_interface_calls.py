@@ -64,6 +64,11 @@ FIXED_BUFFERS = {
     # Only NULL or a buffer Drovik_utilities_file_to_memory gave may be freed.
     ("Drovik_utilities_free_file_memory", "buffer"): ("file_memory", 0),
 }
+# Arrays of doubles the header does not mark const that an export reads: (export, argument).
+READ_ARRAYS = {
+    ("Drovik_group_move", "offset"),  # the offset used is written back
+    ("Drovik_math_normalize_vector", "v"),  # normalised in place
+}
 # Exports the test must not call, with the reason. None so far: boxes are headless and the sleeps
 # of Drovik_engine_close are skipped by the test's clock.
 NOT_CALLED = {}
@@ -96,9 +101,13 @@ def handle_kind(export, name):
 
 
 def classify(export, param_type, name, dims):
-    """The C type the call passes, and the interface_param fields after the name."""
+    """The C type the call passes, and the interface_param fields after the name (the last one:
+    the export reads doubles from the argument)."""
     c_type = param_type
     entity, elements = "0", 0
+    base_type = param_type.replace("const ", "").rstrip("*").strip()
+    reads_doubles = (param_type == "double" and not dims) or (base_type in ("double", "DROVIK_CAMERA_VALUES") and (
+        param_type.startswith("const ") or (export, name) in READ_ARRAYS))
     if (export, name) in FIXED_BUFFERS:
         kind, elements = FIXED_BUFFERS[(export, name)]
     elif dims:
@@ -120,7 +129,7 @@ def classify(export, param_type, name, dims):
         elements = 1
     else:
         fail(f"{export}: no argument type for '{param_type} {name}'")
-    return c_type, kind, entity, elements
+    return c_type, kind, entity, elements, reads_doubles
 
 
 def accessor(kind, index, c_type):
@@ -161,7 +170,7 @@ def parse(header):
 
 def emit(exports, out):
     names = {name for _, name, _ in exports}
-    for table in (SIZED_BUFFERS, NOT_CALLED):
+    for table in (SIZED_BUFFERS, NOT_CALLED, {name for name, _ in READ_ARRAYS}):
         for name in table:
             if name not in names:
                 fail(f"the table names {name}, which drovik.h does not declare")
@@ -175,11 +184,12 @@ def emit(exports, out):
         param_names = [p[1] for p in params]
         described, arguments = [], []
         for index, (param_type, param_name, dims) in enumerate(params):
-            c_type, kind, entity, elements = classify(name, param_type, param_name, dims)
+            c_type, kind, entity, elements, reads_doubles = classify(name, param_type, param_name, dims)
             size_param, per_count = -1, 0
             if sized and param_name == sized[0]:
                 size_param, per_count = param_names.index(sized[1]), sized[2]
-            described.append(f'{{"{param_name}", arg_type::{kind}, {entity}, {elements}, {size_param}, {per_count}}}')
+            described.append(f'{{"{param_name}", arg_type::{kind}, {entity}, {elements}, {size_param}, {per_count}, '
+                             f'{"true" if reads_doubles else "false"}}}')
             arguments.append(accessor(kind, index, c_type))
         if len(params) > 10:
             fail(f"{name}: more arguments than call_args holds")

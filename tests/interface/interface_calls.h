@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "drovik.h"
 
@@ -39,6 +40,7 @@ struct interface_param {
     int elements;    // for buffers: the elements the header gives
     int size_param;  // for a buffer whose size the caller states: the index of that argument, else -1
     int per_count;   // elements of the buffer per unit of that size
+    bool reads_doubles;  // a double, or doubles the export reads from the buffer
 };
 
 constexpr int max_params = 10;
@@ -61,12 +63,28 @@ struct call_args {
     void* pointer(int i) const { return slot[i].pointer; }
     const char* text(int i) const { return static_cast<const char*>(slot[i].pointer); }
 
-    // A string or owned buffer an export hands back is read whole, so a freed one shows.
+    // What the export answered; a string or owned buffer it hands back is read whole, so a
+    // freed one shows.
     template <typename T>
-    void result(T) {}
-    void result(const char* text) { touched += text ? std::strlen(text) : 0; }
+    void result(T value) {
+        answered = true;
+        if constexpr (std::is_pointer_v<T>) {
+            gave_pointer = true;
+            address = value;
+        } else {
+            number = static_cast<double>(value);
+        }
+    }
+    void result(const char* text) {
+        result<const void*>(text);
+        touched += text ? std::strlen(text) : 0;
+    }
     void result(char* buffer);
 
+    bool answered = false;  // false for a void export
+    bool gave_pointer = false;
+    double number = 0;
+    const void* address = nullptr;
     size_t touched = 0;
 };
 

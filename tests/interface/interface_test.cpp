@@ -6,9 +6,15 @@
 //   closed  after Drovik_engine_close, every handle left from the closed world.
 // After the numeric cases of an export a frame is rendered, so a stored value that is used later
 // shows too. The sanitizers or a crash fail the program; it prints what it called.
+// With a world, every double an export reads is also given NaN and both infinities with the other
+// arguments sane, on fresh fixtures: the export must refuse them (report them and answer other than
+// with every argument sane; a yes/no answer of 0 counts as a refusal), unless the table of
+// exceptions below says why not.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "../common/bmp_writer.h"
+#include "../sound/wav_writer.h"
 #include "interface_calls.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -72,6 +79,7 @@ struct entity_set {
 struct state {
     run_mode mode = run_mode::before;
     entity_set live, deleted, stale;
+    DROVIK_HANDLE sound = nullptr;  // sounds outlive worlds: one for every world
     DROVIK_WINDOW window = nullptr;
     plat_surface* surface = nullptr;
     int rebuilds = 0;
@@ -106,6 +114,7 @@ void write_files() {
     const std::string model(std::istreambuf_iterator<char>(md2), {});
     write_file("walker.md2", model);
     write_file("walker_deleted.md2", model);
+    wav_test::write_wav("iface.wav", 64);
     write_file("iface.wld",
                "BEGIN_DESIGN:\n"
                "BEGIN_MODULE: MAIN\n"
@@ -113,8 +122,8 @@ void write_files() {
                "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n"
                "\t\t\t-50 -50 0 0 0 100\n\t\t\t50 -50 0 1 0 100\n\t\t\t50 50 0 1 1 100\n\t\t\t-50 50 0 0 1 100\n"
                "\tPOLYGON: wall\n\t\tCOLOR: 200 40 40\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
-               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
-               "\t\t\t0 0 0 0 0 100\n\t\t\t0 10 0 1 0 100\n\t\t\t0 10 10 1 1 100\n"
+               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n"
+               "\t\t\t0 0 0 0 0 100\n\t\t\t0 10 0 1 0 100\n\t\t\t5 10 10 1 1 100\n\t\t\t5 0 10 0 1 100\n"
                "END_MODULE: MAIN\n"
                "END_DESIGN:\n");
 }
@@ -412,7 +421,9 @@ void fill(arg_type type, void* buffer, int elements, int value) {
             v.field_of_view = value < 0 ? 60 : r;
             for (int a = 0; a < 3; ++a) {
                 v.location[a] = v.speed[a] = v.force[a] = r;
-                v.x_axis[a] = v.y_axis[a] = v.z_axis[a] = value < 0 ? (a == 0) : r;
+                v.x_axis[a] = value < 0 ? (a == 0) : r;
+                v.y_axis[a] = value < 0 ? (a == 1) : r;
+                v.z_axis[a] = value < 0 ? (a == 2) : r;
             }
             break;
         }
@@ -439,7 +450,7 @@ DROVIK_HANDLE handle_value(const state& s, int entity, int value) {
     case 1: return s.live.of[slot_of(entity == DROVIK_KIND_CAMERA ? DROVIK_KIND_TRACK : DROVIK_KIND_CAMERA)];
     case 2: return s.deleted.of[slot];
     case 3: return s.stale.of[slot];
-    default: return entity == entity_sound ? nullptr : s.live.of[slot];
+    default: return entity == entity_sound ? s.sound : s.live.of[slot];
     }
 }
 
@@ -505,9 +516,211 @@ void render(const state& s) {
     Drovik_engine_render(s.window, s.mode == run_mode::before ? nullptr : s.live.of[slot_of(DROVIK_KIND_CAMERA)]);
 }
 
+// ---- Numbers an export must refuse. ----
+
+// Exports that may take a NaN or an infinity in a double, and why.
+struct number_exception {
+    const char* export_name;
+    const char* argument;
+    const char* reason;
+};
+
+const number_exception number_exceptions[] = {
+    {"Drovik_engine_create_terrain_from_bitmap", "scale",
+     "not read: the terrain is always scaled by 0.0005 on every axis"},
+};
+
+// Sane arguments for exports that refuse the common ones (1, "iface", arrays of ones), so that
+// their numbers are tried on calls that otherwise succeed: an integer, a text, or the array.
+struct sane_argument {
+    const char* export_name;
+    const char* argument;
+    long long integer;
+    const char* text;
+    std::vector<double> reals;
+};
+
+const std::vector<double> identity3 = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const std::vector<double> identity4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+const std::vector<double> x_axis = {1, 0, 0}, y_axis = {0, 1, 0}, z_axis = {0, 0, 1};
+
+const sane_argument sane_arguments[] = {
+    {"Drovik_camera_move", "space_flag", 0, nullptr, {}},
+    // The window's middle shows the wall.
+    {"Drovik_camera_move_toward_point_2D", "x", window_width / 2, nullptr, {}},
+    {"Drovik_camera_move_toward_point_2D", "y", window_height / 2, nullptr, {}},
+    {"Drovik_camera_set_axis_system", "x_axis", 0, nullptr, x_axis},
+    {"Drovik_camera_set_axis_system", "y_axis", 0, nullptr, y_axis},
+    {"Drovik_camera_set_axis_system", "z_axis", 0, nullptr, z_axis},
+    {"Drovik_object_set_axis_system", "x_axis", 0, nullptr, x_axis},
+    {"Drovik_object_set_axis_system", "y_axis", 0, nullptr, y_axis},
+    {"Drovik_object_set_axis_system", "z_axis", 0, nullptr, z_axis},
+    {"Drovik_group_rotate_to_match_axis_system", "x_axis", 0, nullptr, x_axis},
+    {"Drovik_group_rotate_to_match_axis_system", "y_axis", 0, nullptr, y_axis},
+    {"Drovik_group_rotate_to_match_axis_system", "z_axis", 0, nullptr, z_axis},
+    // The point is read with centre kind 3 only.
+    {"Drovik_object_rotate_including_sons", "center_kind", 3, nullptr, {}},
+    {"Drovik_engine_add_world", "world_file", 0, "iface.wld", {}},
+    {"Drovik_engine_add_world", "world_folder", 0, ".", {}},
+    {"Drovik_engine_add_world", "bitmaps_folder", 0, ".", {}},
+    {"Drovik_engine_create_terrain_from_bitmap", "bitmap_file", 0, "iface.bmp", {}},
+    {"Drovik_sound_load", "file", 0, "iface.wav", {}},
+    // Answers that a refusal gives too (a distance of 0, points on no plane) tell nothing.
+    {"Drovik_math_get_square_distance", "p2", 0, nullptr, {1, 1, 20}},
+    {"Drovik_math_get_distance", "p2", 0, nullptr, {1, 1, 20}},
+    {"Drovik_math_does_segment_intersect_plane", "p2", 0, nullptr, {-2, -2, -2}},
+    {"Drovik_math_points_to_plane", "p2", 0, nullptr, {1, 20, 1}},
+    {"Drovik_math_points_to_plane", "p3", 0, nullptr, {1, 1, 20}},
+    // Matrices that cannot be inverted, boxes and lines of one point and triangles of one point are
+    // refused.
+    {"Drovik_polygon_rotate", "matrix", 0, nullptr, identity3},
+    {"Drovik_group_rotate_using_matrix", "matrix", 0, nullptr, identity3},
+    {"Drovik_group_transform_using_matrix4x4", "matrix", 0, nullptr, identity4},
+    {"Drovik_polygon_wrap_a_bitmap_fixed", "high", 0, nullptr, {20, 20, 20}},
+    {"Drovik_group_wrap_a_bitmap_fixed", "high", 0, nullptr, {20, 20, 20}},
+    {"Drovik_group_rotate_around_line", "line_b", 0, nullptr, {1, 1, 20}},
+    {"Drovik_group_rotate_around_line_to_match_polygon", "line_b", 0, nullptr, {1, 1, 20}},
+    {"Drovik_math_get_distance_between_point_and_line", "line_p2", 0, nullptr, {1, 1, 20}},
+    {"Drovik_math_get_closest_point_on_line", "line_p2", 0, nullptr, {1, 1, 20}},
+    {"Drovik_math_is_clockwise", "p2", 0, nullptr, {1, 20, 1}},
+    {"Drovik_math_is_clockwise", "p3", 0, nullptr, {1, 1, 20}},
+};
+
+void put_sane_arguments(const interface_export& e, call_args& a) {
+    for (const sane_argument& x : sane_arguments) {
+        if (std::string_view(x.export_name) != e.name) continue;
+        for (int i = 0; i < e.param_count; ++i) {
+            if (std::string_view(e.params[i].name) != x.argument) continue;
+            if (e.params[i].type == arg_type::reals) {
+                std::copy(x.reals.begin(), x.reals.end(), static_cast<double*>(a.pointer(i)));
+            } else if (x.text) {
+                a.slot[i].pointer = const_cast<char*>(x.text);
+            } else {
+                a.slot[i].integer = x.integer;
+            }
+        }
+    }
+}
+
+const double non_finite_values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+const char* const non_finite_labels[] = {"NaN", "+inf", "-inf"};
+
+std::vector<std::string> number_failures;
+std::vector<std::string> numbers_untried;
+
+bool is_number_exception(const char* export_name, const char* argument) {
+    for (const number_exception& x : number_exceptions) {
+        if (std::string_view(x.export_name) == export_name && std::string_view(x.argument) == argument) return true;
+    }
+    return false;
+}
+
+// What the engine has reported so far: boxes shown and the length of error.log.
+struct reports {
+    int boxes;
+    uintmax_t log_bytes;
+
+    bool operator!=(const reports& other) const { return boxes != other.boxes || log_bytes != other.log_bytes; }
+};
+
+reports reports_now() {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size("error.log", error);
+    return {boxes, error ? 0 : bytes};
+}
+
+bool same_answer(const call_args& a, const call_args& b) {
+    return a.address == b.address && (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
+}
+
+// Puts x into every double the call's argument `index` holds.
+void put_number(const interface_export& e, int index, double x, call_args& a) {
+    switch (e.params[index].type) {
+    case arg_type::real: a.slot[index].real = x; break;
+    case arg_type::reals: std::fill_n(static_cast<double*>(a.pointer(index)), buffer_elements(e, index, a), x); break;
+    case arg_type::camera_values: {
+        DROVIK_CAMERA_VALUES& v = *static_cast<DROVIK_CAMERA_VALUES*>(a.pointer(index));
+        v.culling_depth = v.distance_from_eye = v.field_of_view = v.absolute_speed = x;
+        v.friction = v.elasticity = v.max_speed = x;
+        for (double* vector : {v.location, v.x_axis, v.y_axis, v.z_axis, v.speed, v.force}) std::fill_n(vector, 3, x);
+        break;
+    }
+    default: break;
+    }
+}
+
+// One call on fresh fixtures, a frame drawn, with every argument sane, or with x in every double of
+// argument `index`: its answer, and whether the engine reported anything.
+bool call_reported(state& s, const interface_export& e, int index, double x, call_args& a) {
+    build_fixtures(s);
+    render(s);
+    call_memory m;
+    make_args(s, e, -1, -1, a, m);
+    put_sane_arguments(e, a);
+    if (index >= 0) put_number(e, index, x, a);
+    const reports before = reports_now();
+    e.call(a);
+    ++s.calls;
+    const bool reported = reports_now() != before;
+    restore(s);
+    return reported;
+}
+
+// An export that answers a yes/no question: 0 is "no", never a success.
+bool answers_yes_no(std::string_view name) {
+    for (const char* verb : {"_is_", "_are_", "_does_", "_check_"}) {
+        if (name.find(verb) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Tries NaN and both infinities in each double the export reads. A call the export takes is one
+// answered with its success value (the answer with every argument sane), or not reported at all.
+// An export whose sane call is reported, or answered with NULL, cannot succeed in this mode.
+void try_numbers(state& s, const interface_export& e) {
+    bool reads_doubles = false;
+    for (int i = 0; i < e.param_count; ++i) reads_doubles = reads_doubles || e.params[i].reads_doubles;
+    if (!reads_doubles) return;
+    call_args sane;
+    if (call_reported(s, e, -1, 0, sane) || (sane.gave_pointer && !sane.address)) {
+        numbers_untried.push_back(e.name);
+        return;
+    }
+    for (int i = 0; i < e.param_count; ++i) {
+        if (!e.params[i].reads_doubles || is_number_exception(e.name, e.params[i].name)) continue;
+        for (int v = 0; v < 3; ++v) {
+            call_args hostile;
+            const bool reported = call_reported(s, e, i, non_finite_values[v], hostile);
+            const bool success = sane.answered && same_answer(hostile, sane) &&
+                                 !(answers_yes_no(e.name) && hostile.number == 0);
+            if (reported && !success) continue;
+            number_failures.push_back(std::string(e.name) + " " + e.params[i].name + " = " + non_finite_labels[v] +
+                                      (success ? ": answered with its success value" : ": taken without a report"));
+        }
+    }
+}
+
+// Every row of the exceptions names an export and a double it reads.
+void check_number_exceptions() {
+    for (const number_exception& x : number_exceptions) {
+        bool found = false;
+        for (size_t i = 0; i < interface_export_count && !found; ++i) {
+            const interface_export& e = interface_exports[i];
+            if (std::string_view(e.name) != x.export_name) continue;
+            for (int p = 0; p < e.param_count; ++p) {
+                found = found || (e.params[p].reads_doubles && std::string_view(e.params[p].name) == x.argument);
+            }
+        }
+        if (!found) number_failures.push_back(std::string("the exceptions name ") + x.export_name + " " + x.argument +
+                                              ", not a double an export reads");
+    }
+}
+
 void run_export(state& s, const interface_export& e, bool trace) {
     std::printf("%s\n", e.name);
     std::fflush(stdout);
+    if (s.mode == run_mode::viewer || s.mode == run_mode::editor) try_numbers(s, e);
     bool numeric = false;
     auto call = [&](int hostile, int value) {
         call_args a;
@@ -550,6 +763,7 @@ const char* mode_name(run_mode m) {
 }  // namespace
 
 void call_args::result(char* buffer) {
+    result<const void*>(buffer);
     touched += buffer ? std::strlen(buffer) : 0;
     Drovik_utilities_free_file_memory(buffer);
 }
@@ -585,6 +799,7 @@ int main(int argc, char** argv) {
         if (s.mode == run_mode::closed) s.mode = run_mode::viewer;
         build_fixtures(s);
         render(s);
+        if (wanted != run_mode::closed) s.sound = Drovik_sound_load("iface.wav", nullptr, 1);
         s.mode = wanted;
         if (s.mode == run_mode::closed) Drovik_engine_close();
     }
@@ -602,5 +817,12 @@ int main(int argc, char** argv) {
     plat_window_destroy(s.window);
     std::printf("interface %s: %zu exports, %ld calls, %d worlds rebuilt, %d boxes\n",
                 mode_name(s.mode), exports, s.calls, s.rebuilds, boxes);
-    return 0;
+    if (!numbers_untried.empty()) {
+        std::printf("numbers not tried (refused with sane arguments in this mode):");
+        for (const std::string& name : numbers_untried) std::printf(" %s", name.c_str());
+        std::printf("\n");
+    }
+    check_number_exceptions();
+    for (const std::string& failure : number_failures) std::printf("FAILED: %s\n", failure.c_str());
+    return number_failures.empty() ? 0 : 1;
 }

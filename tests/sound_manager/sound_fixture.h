@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +113,15 @@ protected:
         return fresh;
     }
 
+    // The error-log lines written since the last look.
+    std::string new_errors() {
+        std::ifstream file(work_.dir() / "error.log", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string fresh = log.substr(errors_seen_ < log.size() ? errors_seen_ : log.size());
+        errors_seen_ = log.size();
+        return fresh;
+    }
+
     // Runs the first export so that the library's start-up calls are out of the way.
     void start() {
         Drovik_sound_get_first();
@@ -120,4 +130,5 @@ protected:
 
     temp_work_dir work_;
     size_t seen_ = 0;
+    size_t errors_seen_ = 0;
 };

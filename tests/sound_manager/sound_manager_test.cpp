@@ -1,6 +1,7 @@
 // The sound manager and the sound family over the recording fake of the sound library.
 #include "sound_fixture.h"
 
+#include <cmath>
 #include <functional>
 
 #include "foundation/registry.h"
@@ -137,12 +138,36 @@ TEST_F(SoundTest, NamesComeFromTheFileAndStayUnique) {
     EXPECT_EQ(Drovik_sound_set_sound_name(first, "x_2"), -1);
     EXPECT_EQ(Drovik_sound_set_sound_name(first, ""), -1);
     EXPECT_EQ(Drovik_sound_set_sound_name(first, nullptr), -1);
-    EXPECT_EQ(Drovik_sound_set_sound_name(first, "a long name with blanks, longer than fifty characters in all"), 0);
-    EXPECT_STREQ(Drovik_sound_get_sound_name(first),
-                 "a long name with blanks, longer than fifty characters in all");
+    EXPECT_EQ(Drovik_sound_set_sound_name(first, "a name with blanks, not fifty characters long"), 0);
+    EXPECT_STREQ(Drovik_sound_get_sound_name(first), "a name with blanks, not fifty characters long");
     EXPECT_EQ(Drovik_sound_get_handle_using_name("x"), nullptr);
     EXPECT_NE(Drovik_sound_get_sound_name(Drovik_sound_load("x.wav", nullptr, 0)), nullptr);
     EXPECT_STREQ(Drovik_sound_get_sound_name(Drovik_sound_get_handle_using_name("x")), "x");
+}
+
+// A sound's name field holds 49 characters: a longer name is refused with one line, and a name
+// made from a long file title is cut before its unique ending.
+TEST_F(SoundTest, NamesKeepToTheirField) {
+    load_world();
+    start();
+    const std::string title(60, 't');
+    DROVIK_HANDLE first = Drovik_sound_load(("sounds/" + title + ".wav").c_str(), nullptr, 0);
+    DROVIK_HANDLE second = Drovik_sound_load((title + ".wav").c_str(), nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 't'));
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(second)), std::string(47, 't') + "_1");
+
+    new_errors();
+    for (size_t length : {50, 120}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Drovik_sound_set_sound_name(first, std::string(length, 'n').c_str()), -1);
+        EXPECT_EQ(new_errors(), "Drovik_sound_set_sound_name: name too long\n");
+        EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 't'));
+    }
+    EXPECT_EQ(Drovik_sound_set_sound_name(first, std::string(49, 'n').c_str()), 0);
+    EXPECT_EQ(std::string(Drovik_sound_get_sound_name(first)), std::string(49, 'n'));
+    EXPECT_EQ(new_errors(), "");
 }
 
 TEST_F(SoundTest, ListRunsInLoadOrder) {
@@ -206,6 +231,27 @@ TEST_F(SoundTest, ReachScalesThePlace) {
     }
     int garbage = 0;
     EXPECT_EQ(Drovik_sound_set_distance_reach(&garbage, 1), -1);
+}
+
+// A reach that is no number, or one so short that the place would leave a float, is refused with
+// one line and leaves the sound where its last reach put it; a load with one makes no sound.
+TEST_F(SoundTest, AReachThatIsNoNumberIsRefused) {
+    load_world();
+    start();
+    DROVIK_HANDLE s = Drovik_sound_load("horn.wav", cart(), 1000);
+    ASSERT_NE(s, nullptr);
+    new_errors();
+    for (double reach : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e-320}) {
+        SCOPED_TRACE(reach);
+        EXPECT_EQ(Drovik_sound_set_distance_reach(s, reach), -1);
+        EXPECT_EQ(new_errors(), "Drovik_sound_set_distance_reach: number out of range\n");
+        calls();
+        Drovik_sound_play(s, 0);
+        EXPECT_NE(calls().find("FSOUND_3D_PlaySound(-1,1,[2,0,1.5],[0,0,0])"), std::string::npos);
+        EXPECT_EQ(Drovik_sound_load("bell.wav", cart(), reach), nullptr);
+        EXPECT_EQ(new_errors(), "Drovik_sound_load: number out of range\n");
+        EXPECT_EQ(Drovik_sound_get_handle_using_name("bell"), nullptr);
+    }
 }
 
 TEST_F(SoundTest, UnattachedSoundPlaysIn2DAndAFailedPlayLeavesItStopped) {
