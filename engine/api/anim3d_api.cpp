@@ -145,9 +145,7 @@ DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence) {
 DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed) {
     return with_sequence(__func__, sequence, [=](seq3d* s, const api_export_row& row) {
         if (!api_finite_guard(row.check_name, {speed})) return -1;
-        sequence3d_set_speed(s, speed);
-        // A speed whose times leave an int is reported and not stored; a negative one is ignored.
-        return speed < 0 || s->speed == speed ? 0 : -1;
+        return sequence3d_set_speed(s, speed);
     });
 }
 

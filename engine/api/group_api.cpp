@@ -210,12 +210,6 @@ bool space_frame(const char* name, group* g, int space, mat4& axes, bool& has_ax
     return false;
 }
 
-// Deletes the group (NULL: every group); a group that goes stops being the group to render.
-int delete_group(group* g) {
-    if (!g || engine_state.group_to_render == g) engine_set_group_to_render(nullptr);
-    return group_delete(&engine_state.groups, g);
-}
-
 void delete_tree(group* g) {
     for (bool found = true; found;) {
         found = false;
@@ -227,7 +221,7 @@ void delete_tree(group* g) {
             }
         }
     }
-    delete_group(g);
+    group_delete(&engine_state.groups, g);
 }
 
 // An axis system from a polygon's normal and the line direction: x along the line.
@@ -382,7 +376,7 @@ DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle) {
 
 DROVIK_API int Drovik_group_ungroup(DROVIK_HANDLE group_handle) {
     return with_group_record(__func__, group_handle, texts::null_handle,
-                             [](group* g) { return delete_group(g); });
+                             [](group* g) { return group_delete(&engine_state.groups, g); });
 }
 
 DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle) {
@@ -399,7 +393,7 @@ DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle) {
         if (g) {
             delete_tree(g);
         } else {
-            delete_group(nullptr);
+            group_delete(&engine_state.groups, nullptr);
         }
         return count;
     });

@@ -179,7 +179,7 @@ DROVIK_API int Drovik_camera_get_direction(DROVIK_HANDLE camera, double* x, doub
 DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera, const double x_axis[3], const double y_axis[3], const double z_axis[3]); /* unit x, y, z axes (the camera looks along -x); -1 when they make no axis system */
 DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera, double x_axis[3], double y_axis[3], double z_axis[3]);
 DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera, double x, double y, double z); /* checks under the name Drovik_camera_set_direction */
-DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_WORLD or DROVIK_SPACE_CAMERA; anything else refused with a box */
+DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_WORLD or DROVIK_SPACE_CAMERA; anything else refused with a box; 0, -1 when refused */
 DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera, double tilt); /* degrees above the horizontal, clamped to [-90, 90]; the tilt read back */
 DROVIK_API double Drovik_camera_get_tilt(DROVIK_HANDLE camera); /* checks under the name Drovik_camera_set_tilt */
 DROVIK_API double Drovik_camera_modify_tilt(DROVIK_HANDLE camera, double delta);
@@ -189,7 +189,7 @@ DROVIK_API double Drovik_camera_modify_bank(DROVIK_HANDLE camera, double delta);
 DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera, double angle); /* degrees about the world z axis, counter-clockwise from looking along -x (90: along -y) */
 DROVIK_API double Drovik_camera_get_head_angle(DROVIK_HANDLE camera); /* checks under the name Drovik_camera_set_head_angle */
 DROVIK_API double Drovik_camera_modify_head_angle(DROVIK_HANDLE camera, double delta);
-DROVIK_API int Drovik_camera_rotate_x(DROVIK_HANDLE camera, double degrees, int space_flag); /* DROVIK_SPACE_CAMERA: about the camera's own x axis; any other: about the world's x axis through the camera; 0 */
+DROVIK_API int Drovik_camera_rotate_x(DROVIK_HANDLE camera, double degrees, int space_flag); /* DROVIK_SPACE_CAMERA: about the camera's own x axis; any other: about the world's x axis through the camera; 0, -1 for a number that is not finite */
 DROVIK_API int Drovik_camera_rotate_y(DROVIK_HANDLE camera, double degrees, int space_flag);
 DROVIK_API int Drovik_camera_rotate_z(DROVIK_HANDLE camera, double degrees, int space_flag);
 DROVIK_API int Drovik_camera_rotate_x_radians(DROVIK_HANDLE camera, double radians, int space_flag);
@@ -232,11 +232,11 @@ DROVIK_API int Drovik_camera_get_chase_type(DROVIK_HANDLE camera); /* DROVIK_NO_
 DROVIK_API int Drovik_camera_set_chase_distance(DROVIK_HANDLE camera, double distance);
 DROVIK_API double Drovik_camera_get_chase_distance(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_get_speed(DROVIK_HANDLE camera, double speed[3]);
-DROVIK_API int Drovik_camera_set_speed(DROVIK_HANDLE camera, const double speed[3]);
+DROVIK_API int Drovik_camera_set_speed(DROVIK_HANDLE camera, const double speed[3]); /* 0, -1 for a number that is not finite */
 DROVIK_API double Drovik_camera_get_absolute_speed(DROVIK_HANDLE camera);
 DROVIK_API double Drovik_camera_set_absolute_speed(DROVIK_HANDLE camera, double speed); /* keeps the velocity's direction ((1, 0, 0) when at rest) */
 DROVIK_API int Drovik_camera_get_force(DROVIK_HANDLE camera, double force[3]);
-DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera, const double force[3]);
+DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera, const double force[3]); /* 0, -1 for a number that is not finite */
 DROVIK_API double Drovik_camera_get_max_speed(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_max_speed(DROVIK_HANDLE camera, double value);
 DROVIK_API double Drovik_camera_get_friction(DROVIK_HANDLE camera);
@@ -287,7 +287,7 @@ DROVIK_API int Drovik_engine_bitblt(void); /* presents the last frame */
 DROVIK_API int Drovik_engine_copy_image_from_dc_to_screen(void); /* the same as Drovik_engine_bitblt */
 DROVIK_API int Drovik_engine_set_thread_priority(int thread_priority, int priority_class); /* DROVIK_THREAD_PRIORITY_*, DROVIK_PRIORITY_CLASS_*: applied while a frame draws, normal again after it; returns the class */
 DROVIK_API int Drovik_engine_show_frames_per_second_rate(int on); /* 1 / 0: the 3D card's overlay; returns the value */
-DROVIK_API void Drovik_engine_set_group_to_render(DROVIK_HANDLE group); /* only this group's polygons are drawn; NULL = the whole world */
+DROVIK_API void Drovik_engine_set_group_to_render(DROVIK_HANDLE group); /* only this group's polygons are drawn; NULL = the whole world; a group that is ungrouped or deleted stops being the one drawn */
 DROVIK_API int Drovik_engine_get_picture_quality(void); /* the pixel count a frame aims at, 200000 at start */
 DROVIK_API void Drovik_engine_set_picture_quality(int pixel_count); /* needs a world */
 DROVIK_API int Drovik_engine_increase_picture_quality(void); /* needs a world; x1.1; -1 with a beep at the window's own size */
@@ -326,7 +326,7 @@ DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_duplicate(DROVIK_HANDLE animation, D
 DROVIK_API int Drovik_3D_sequence_delete(DROVIK_HANDLE animation, DROVIK_HANDLE sequence); /* -1 for a sequence not in the animation */
 DROVIK_API void Drovik_3D_sequence_delete_all(DROVIK_HANDLE animation);
 DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence); /* the factor on every frame's duration: 1 as loaded, 2 plays at half speed; checks under the name Drovik_3D_sequence_get_next_seq3d */
-DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored, one that is not finite or makes the whole sequence last past an int of ms is logged and ignored; 0 */
+DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored, one that is not finite or makes the whole sequence last past an int of ms is logged and refused: -1; 0 */
 DROVIK_API int Drovik_3D_sequence_get_number_of_frames(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_get_frame_duration(DROVIK_HANDLE sequence, int index); /* -1 for an index out of range or a failed check */
 DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1 (also when the whole sequence would last past an int of ms); checks under the name Drovik_3D_sequence_get_frame_duration; -1 on a failed check */
@@ -344,13 +344,13 @@ DROVIK_API int Drovik_3D_sequence_get_number_of_laps(DROVIK_HANDLE sequence); /*
 /* ---- Point family: one point of a polygon; a failed check returns 0 or NULL, a NULL array -1. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_point_get_next_point(DROVIK_HANDLE point); /* NULL after the polygon's last point */
 DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point, double xyz[3]);
-DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point, const double xyz[3]); /* the point only; the polygon is not recomputed */
+DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point, const double xyz[3]); /* the point only; the polygon is not recomputed; 0, -1 for a NULL array */
 DROVIK_API int Drovik_point_get_bitmap_xy(DROVIK_HANDLE point, double xy[2]); /* texture position in bitmap pixels */
-DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point, DROVIK_HANDLE polygon, const double xy[2]); /* the polygon's drawer is chosen again */
+DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point, DROVIK_HANDLE polygon, const double xy[2]); /* the polygon's drawer is chosen again; 0, -1 for a NULL array */
 DROVIK_API int Drovik_point_get_rgb(DROVIK_HANDLE point, unsigned char rgb[3]);
 DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point, DROVIK_HANDLE unused, const unsigned char rgb[3]);
 DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point); /* percent: 0 darkest, 100 the colour itself, 400 brightest */
-DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent as above, kept to the nearest of 32 shade steps; 0; NaN and infinities refused */
+DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent as above, kept to the nearest of 32 shade steps; 0, -1 for NaN and infinities */
 
 /* ---- Entity family: any handle. ---- */
 DROVIK_API int Drovik_entity_get_name(DROVIK_HANDLE entity, char* buffer, int buffer_size); /* at most size - 1 characters, zero-filled; the count copied, 0 for an unnamed kind; buffer_size trusted */
@@ -538,7 +538,7 @@ DROVIK_API void Drovik_bitmap_save(DROVIK_HANDLE bitmap, const char* file_name);
    2); a reach of 0 or 1 instead scales to the world of the first sound call, whose larger
    horizontal extent is then 500 units. Volumes run 1..1000; a sound plays on one channel at a
    time. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entity, double reach); /* a file name holding ".mp3" or ".wav", as given from the working directory; entity NULL = not attached; reach as above; NULL on failure */
+DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entity, double reach); /* a file name holding ".mp3" or ".wav", as given from the working directory; entity NULL = not attached; reach as above; named after the file's title, made unique, at most 49 characters; NULL on failure, also for a reach so short that a place would leave a float */
 DROVIK_API int Drovik_sound_attach(DROVIK_HANDLE sound, DROVIK_HANDLE entity); /* object, polygon or group; NULL detaches; 0 / -1 */
 DROVIK_API int Drovik_sound_play_all_sounds(void); /* each sound once, not looping; 1, -1 at the first without a channel, 0 without the library */
 DROVIK_API int Drovik_sound_play(DROVIK_HANDLE sound, int loop); /* loop 1 / 0; restarts a playing sound; 0 / -1 */
@@ -552,11 +552,11 @@ DROVIK_API int Drovik_sound_get_volume(DROVIK_HANDLE sound); /* 0..1000; -1 when
 DROVIK_API int Drovik_sound_set_frequency(DROVIK_HANDLE sound, int frequency); /* Hz, kept; the library's result (1) when applied to the playing sound, else 0 */
 DROVIK_API int Drovik_sound_get_frequency(DROVIK_HANDLE sound); /* Hz; -1 when not playing */
 DROVIK_API int Drovik_sound_is_sound_playing(DROVIK_HANDLE sound); /* 1 / 0; -1 when not a sound */
-DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name); /* -1 when the name is used by a sound */
+DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name); /* at most 49 characters; -1 for a longer or empty name or one used by a sound */
 DROVIK_API const char* Drovik_sound_get_sound_name(DROVIK_HANDLE sound);
 DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_name(const char* name); /* exact name */
 DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_entity(DROVIK_HANDLE entity); /* the first sound attached to it */
-DROVIK_API int Drovik_sound_set_distance_reach(DROVIK_HANDLE sound, double reach); /* reach as in Drovik_sound_load; 0 / -1 */
+DROVIK_API int Drovik_sound_set_distance_reach(DROVIK_HANDLE sound, double reach); /* reach as in Drovik_sound_load, refused as there; 0 / -1 */
 DROVIK_API int Drovik_sound_set_pause_mode(DROVIK_HANDLE sound, int pause); /* 1 pauses, 0 plays on; the library's result, 0 when not playing; -1 when not a sound, 0 without the library */
 DROVIK_API int Drovik_sound_CD_play(int track); /* the library's result; 0 without it */
 DROVIK_API int Drovik_sound_CD_stop(void); /* 0 without the library */
@@ -676,7 +676,7 @@ DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object); /* DROVIK_NO_
 DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _PHYSICS, _TRACK or _TRACK_AIRPLANE */
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance);
 DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode); /* the mode is only kept; returns it */
+DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode); /* the mode is only kept; returns it, -1 for a height that is not finite */
 DROVIK_API int Drovik_object_unset_falling_from_track(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_falling_from_track_params(DROVIK_HANDLE object, int* falling, double* fall_height, int* track_mode);
 DROVIK_API int Drovik_object_get_location_on_track_before_falling(DROVIK_HANDLE object, double location[3]);
@@ -834,7 +834,7 @@ DROVIK_API const char* Drovik_engine_get_last_error(void);
 DROVIK_API int Drovik_engine_clear_drovik_log_files(void); /* empties the logs */
 DROVIK_API DROVIK_SURFACE Drovik_engine_get_logo(void);
 DROVIK_API int Drovik_engine_create_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* needs a world; groups, polygons or objects; light: a point; mode: the patch kind the shadows get; 0 / -1 */
-DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* as create_shadow, removed again by Drovik_engine_delete_dynamic_shadows; the microseconds taken */
+DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* as create_shadow, removed again by Drovik_engine_delete_dynamic_shadows; the microseconds taken, -1 when refused */
 DROVIK_API void Drovik_engine_delete_dynamic_shadows(void);
 
 /* ---- Camera family: the current camera, window pixels, the chase type and movement steps; x and
@@ -948,7 +948,7 @@ DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle); /* the points' mean, in percent; -1.0 without points */
-DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; NaN and infinities refused */
+DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; 0, -1 for NaN and infinities */
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_handle); /* how fast it darkens with distance, in the units of LIGHT_DIMINUTION: in a text world (40 at creation) */
 DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value);
@@ -1057,7 +1057,7 @@ DROVIK_API int Drovik_group_set_track_name(DROVIK_HANDLE group_handle, const cha
 DROVIK_API const char* Drovik_group_get_track_name(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_get_track_offset(DROVIK_HANDLE group_handle, double offset[3]);
 DROVIK_API int Drovik_group_set_track_offset(DROVIK_HANDLE group_handle, const double offset[3]);
-DROVIK_API int Drovik_group_set_falling_from_track(DROVIK_HANDLE group_handle, double fall_height, int track_mode); /* the mode is only kept; returns it */
+DROVIK_API int Drovik_group_set_falling_from_track(DROVIK_HANDLE group_handle, double fall_height, int track_mode); /* the mode is only kept; returns it, -1 for a height that is not finite */
 DROVIK_API int Drovik_group_unset_falling_from_track(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_get_falling_from_track_params(DROVIK_HANDLE group_handle, int* flag, double* fall_height, int* track_mode);
 DROVIK_API int Drovik_group_get_speed(DROVIK_HANDLE group_handle, double speed[3]);

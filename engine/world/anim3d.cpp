@@ -331,15 +331,17 @@ void sequence3d_play(seq3d* s) {
     s->loop_count = laps;
 }
 
-void sequence3d_set_speed(seq3d* s, double speed) {
-    if (!s || speed < 0) return;
+int sequence3d_set_speed(seq3d* s, double speed) {
+    if (!s) return -1;
+    if (speed < 0) return 0;
     if (!time_fits(s->total_duration, speed)) {
         report(anim3d_texts::speed_range);
-        return;
+        return -1;
     }
     const double p = sequence3d_get_position_in_sequence(s);
     s->speed = speed;
     sequence3d_set_current_position(s, p);
+    return 0;
 }
 
 int sequence3d_set_frame_duration(seq3d* s, int step, int duration) {

@@ -50,9 +50,9 @@ double sequence3d_get_interpulation_factor(seq3d* s, int* frame_a, int* frame_b)
 void sequence3d_set_backwards(seq3d* s, int flag);
 void sequence3d_pause(seq3d* s);
 void sequence3d_play(seq3d* s);
-// A negative speed is ignored; one that is not finite, or makes the whole time of the sequence
-// leave an int of ms, is reported and ignored.
-void sequence3d_set_speed(seq3d* s, double speed);
+// A negative speed is ignored (0); one that is not finite, or makes the whole time of the sequence
+// leave an int of ms, is reported and refused (-1); 0.
+int sequence3d_set_speed(seq3d* s, double speed);
 // 0, or -1 for a step out of range, a negative duration or one that makes the whole time of the
 // sequence leave an int of ms (reported).
 int sequence3d_set_frame_duration(seq3d* s, int step, int duration);

@@ -353,6 +353,7 @@ group* group_extract(group** list, group* g) {
     for (camera* c = engine_state.cameras; c; c = c->next) {
         if (c->chase.chased_group == g) c->chase.chased_group = nullptr;
     }
+    if (engine_state.group_to_render == g) engine_set_group_to_render(nullptr);
     light_forget_entity(g);
     world_links_entity_freed(g);
     return g;

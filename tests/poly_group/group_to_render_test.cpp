@@ -10,7 +10,7 @@
 #include "drovik.h"
 #include "foundation/engine_globals.h"
 #include "startup.h"
-#include "work_dir.h"
+#include "../common/work_dir.h"
 
 namespace {
 
