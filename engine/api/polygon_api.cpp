@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "render/software/raster_iface.h"
 #include "world/animation.h"
+#include "world/blending.h"
 #include "world/colour.h"
 #include "world/group.h"
 #include "world/light.h"
@@ -680,16 +681,13 @@ DROVIK_API int Drovik_polygon_get_animation_frame(DROVIK_HANDLE polygon_handle) 
 
 DROVIK_API int Drovik_polygon_set_translucent(DROVIK_HANDLE polygon_handle, int blending) {
     return with_polygon(__func__, polygon_handle, [blending](polygon* p) {
-        p->blending = static_cast<uint8_t>(blending);
-        polygon* father = p;
-        while (father->previous_patch) father = father->previous_patch;
-        polygon_update_patches_blending(father);
+        polygon_set_translucent(p, blending);
         return 0;
     });
 }
 
 DROVIK_API int Drovik_polygon_get_translucent(DROVIK_HANDLE polygon_handle) {
-    return with_polygon(__func__, polygon_handle, [](polygon* p) { return int(p->blending); });
+    return with_polygon(__func__, polygon_handle, [](polygon* p) { return polygon_get_translucent(p); });
 }
 
 DROVIK_API int Drovik_polygon_set_orientation(DROVIK_HANDLE polygon_handle, int orientation) {

@@ -860,8 +860,9 @@ DROVIK_API int Drovik_camera_advance_all(void);
 #define DROVIK_ORIENTATION_FRONT 4  /* "FRONT" */
 #define DROVIK_ORIENTATION_BACK 8   /* "BACK" */
 
-/* Blending kinds of see-through polygons and patches (Drovik_group_set_patches_translucent),
-   with the keywords of world files; the 3D card blends by them. */
+/* Blending kinds of see-through polygons and patches (Drovik_polygon_set_translucent,
+   Drovik_group_set_patches_translucent), with the keywords of world files; the 3D card blends by
+   them. */
 #define DROVIK_DISABLE_BLENDING 0x00
 #define DROVIK_LIGHT_SOURCE_GLASS 0x22
 #define DROVIK_BRIGHT_OPAQUE_GLASS 0x23
@@ -936,8 +937,8 @@ DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_animation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_animation_frame(DROVIK_HANDLE polygon_handle, int frame); /* clamped to the last frame; -1 without an animation */
 DROVIK_API int Drovik_polygon_get_animation_frame(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_set_translucent(DROVIK_HANDLE polygon_handle, int blending); /* the blending byte as stored (source blend in the high nibble, destination in the low), which equals the DROVIK_*_GLASS code only for DISABLE_BLENDING, LIGHT_SOURCE_GLASS and BRIGHT_OPAQUE_GLASS; 0 */
-DROVIK_API int Drovik_polygon_get_translucent(DROVIK_HANDLE polygon_handle); /* the blending byte as stored */
+DROVIK_API int Drovik_polygon_set_translucent(DROVIK_HANDLE polygon_handle, int blending); /* a DROVIK_*_GLASS code, or DROVIK_DISABLE_BLENDING to turn blending off; any other value keeps the kind and turns blending on; 0 */
+DROVIK_API int Drovik_polygon_get_translucent(DROVIK_HANDLE polygon_handle); /* the DROVIK_*_GLASS code of the polygon's kind, DROVIK_DISABLE_BLENDING for none */
 DROVIK_API int Drovik_polygon_set_orientation(DROVIK_HANDLE polygon_handle, int orientation); /* DROVIK_ORIENTATION_* */
 DROVIK_API int Drovik_polygon_get_orientation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_release_save_flag(DROVIK_HANDLE polygon_handle, int flag); /* 0: left out of saved worlds */

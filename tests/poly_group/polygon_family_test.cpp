@@ -11,6 +11,7 @@
 #include "render/images/bitmap_texture.h"
 #include "render/software/raster_iface.h"
 #include "world/animation.h"
+#include "world/blending.h"
 #include "world/dynamic_object.h"
 #include "world/light.h"
 #include "world/polygon_patch.h"
@@ -410,6 +411,34 @@ TEST_F(PolygonFamily, BadRotatedFlagIsRefusedAndLeavesTheFlag) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Drovik_polygon_is_rotated: yes_no_flag==bad value\n");
     EXPECT_EQ(Drovik_polygon_is_rotated(p), 1);
+}
+
+// A blending kind is set and read by its code; the world file names it by its keyword.
+TEST_F(PolygonFamily, BlendingKindsAreSetAndReadByTheirCodes) {
+    DROVIK_HANDLE p = add_square(0, true);
+    struct kind {
+        int code;
+        const char* keyword;
+    };
+    for (const kind k : {kind{0x22, "LIGHT_SOURCE_GLASS"}, kind{0x23, "BRIGHT_OPAQUE_GLASS"},
+                         kind{0x31, "DARK_FILTER_GLASS"}, kind{0x32, "BRIGHT_TRANSPARENT_GLASS"},
+                         kind{0x33, "FILTER_GLASS"}, kind{0x42, "BRIGHT_TRANSLUCENT_GLASS"},
+                         kind{0x43, "OPAQUE_FILTER_GLASS"}, kind{0x44, "CONTROL_GLASS"},
+                         kind{0x51, "INVERSE_GLASS"}, kind{0x52, "NORMAL_GLASS"}}) {
+        SCOPED_TRACE(k.keyword);
+        EXPECT_EQ(Drovik_polygon_set_translucent(p, k.code), 0);
+        EXPECT_EQ(Drovik_polygon_get_translucent(p), k.code);
+        EXPECT_STREQ(polygon_get_translucent_name(static_cast<polygon*>(p)), k.keyword);
+        EXPECT_EQ(static_cast<polygon*>(p)->blending_on, 1);
+    }
+    // Another value keeps the kind and turns blending on; no blending turns it off.
+    EXPECT_EQ(Drovik_polygon_set_translucent(p, 0x99), 0);
+    EXPECT_EQ(Drovik_polygon_get_translucent(p), 0x52);
+    EXPECT_EQ(static_cast<polygon*>(p)->blending_on, 1);
+    EXPECT_EQ(Drovik_polygon_set_translucent(p, 0), 0);
+    EXPECT_EQ(Drovik_polygon_get_translucent(p), 0);
+    EXPECT_STREQ(polygon_get_translucent_name(static_cast<polygon*>(p)), "DISABLE_BLENDING");
+    EXPECT_EQ(static_cast<polygon*>(p)->blending_on, 0);
 }
 
 TEST_F(PolygonFamily, BrightnessReadsBackToTheNearestShadeStep) {
