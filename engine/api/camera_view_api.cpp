@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "api/engine_family.h"
 #include "api/record_access.h"
 #include "foundation/strings.h"
 #include "render/software/rendering_manager.h"
@@ -90,7 +91,9 @@ DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera_
         vec3 to_centre = centre;
         vec_sub(to_centre, camera_get_location(c));
         const double depth = vec_dot(to_centre, direction);
-        const double share = c->width ? std::fabs(static_cast<double>(right) - left) / c->width : 1;
+        int width, height;
+        view_window_size(c, width, height);
+        const double share = width ? std::fabs(static_cast<double>(right) - left) / width : 1;
         vec3 back;
         vec_scale(back, depth * share, direction);
         vec_sub(centre, back);

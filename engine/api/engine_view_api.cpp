@@ -11,6 +11,13 @@
 #include "world/engine_state.h"
 #include "world/picking.h"
 
+void view_window_size(const camera* c, int& width, int& height) {
+    const Rendering_manager& manager = rendering_manager();
+    const bool bound = manager.cam == c && manager.window_width > 0 && manager.window_height > 0;
+    width = bound ? manager.window_width : c->width;
+    height = bound ? manager.window_height : c->height;
+}
+
 namespace {
 
 namespace texts {
@@ -25,13 +32,12 @@ constexpr int nothing_left = 1, wholly_inside = 2, cut = 3;
 constexpr int frustum_planes = 5;
 constexpr int far_corner = 1000;
 
-// The window the camera draws into: the rendering manager's while the camera is bound to it, else
-// one of the camera's own pixel size.
-void view_window_size(const camera* c, int& width, int& height) {
-    const Rendering_manager& manager = rendering_manager();
-    const bool bound = manager.cam == c && manager.window_width > 0 && manager.window_height > 0;
-    width = bound ? manager.window_width : c->width;
-    height = bound ? manager.window_height : c->height;
+// Window pixels per pixel of the camera's frame, across and down.
+void window_scale(const camera* c, double& kx, double& ky) {
+    int width, height;
+    view_window_size(c, width, height);
+    kx = c->width ? static_cast<double>(width) / c->width : 1;
+    ky = c->height ? static_cast<double>(height) / c->height : 1;
 }
 
 // The world guard, then the current camera; NULL (the row's value to return) when either fails.
@@ -87,8 +93,8 @@ int point_to_window(const char* name, const camera* c, const vec3& world, int ou
     project(c, p, sx, sy);
     int width, height;
     view_window_size(c, width, height);
-    const double kx = c->width ? static_cast<double>(width) / c->width : 1;
-    const double ky = c->height ? static_cast<double>(height) / c->height : 1;
+    double kx, ky;
+    window_scale(c, kx, ky);
     const double x = (c->middle_x + sx) * kx + 0.5;
     const double y = (c->middle_y - sy) * ky + 0.5;
     if (!api_number_guard(name, number_truncates_into<int>(x) && number_truncates_into<int>(y))) return -1;
@@ -279,16 +285,20 @@ DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(c
     clear_vec(moved);
     return with_view(__func__, point && moved, {point}, [=](camera* c) {
         vec3 p = to_camera_space(c, api_vec(point));
+        // The step is in window pixels; the projection works in the frame's.
+        double kx, ky;
+        window_scale(c, kx, ky);
+        const double step_x = dx / kx, step_y = dy / ky;
         if (c->perspective) {
             if (std::fabs(p.x) < flat_depth) return -1;
             double sx, sy;
             project(c, p, sx, sy);
-            p.y = (sx + dx) * p.x / c->focal_length;
-            p.z = (sy - dy) * p.x / c->focal_length;
+            p.y = (sx + step_x) * p.x / c->focal_length;
+            p.z = (sy - step_y) * p.x / c->focal_length;
         } else {
             if (c->parallel_scale_x == 0 || c->parallel_scale_y == 0) return -1;
-            p.y += dx / c->parallel_scale_x;
-            p.z -= dy / c->parallel_scale_y;
+            p.y += step_x / c->parallel_scale_x;
+            p.z -= step_y / c->parallel_scale_y;
         }
         api_put_vec(moved, to_world_space(c, p));
         return 0;

@@ -813,7 +813,7 @@ DROVIK_API int Drovik_engine_2D_point_to_3D_point_on_plane(int x, int y, const d
 DROVIK_API int Drovik_engine_3D_point_to_2D(const double point[3], int window_point[2]); /* needs a world; the point's window pixel; DROVIK_POINT_*, -1 */
 DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], double a_out[3], double b_out[3]); /* needs a world; by the current camera's view: DROVIK_CLIP_*, -1 */
 DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3], int a_out[2], int b_out[2]); /* needs a world; the clipped edge's ends in window pixels; as clip_edge */
-DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(const double point[3], double moved[3], int dx, int dy); /* needs a world; dx, dy in frame pixels (right, down); the point moved at its depth; 0 / -1 */
+DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(const double point[3], double moved[3], int dx, int dy); /* needs a world; dx, dy in window pixels (right, down); the point moved at its depth; 0 / -1 */
 DROVIK_API int Drovik_engine_translate_movement_on_screen_to_world(const double point[3], double moved[3], int dx, int dy); /* the same */
 DROVIK_API int Drovik_engine_is_movement_possible(const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* needs a world; 1 free, 0 blocked (the outs tell by what), -1 */
 DROVIK_API int Drovik_engine_is_movement_possible_camera_space(const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* the same, start and end in the current camera's space */
@@ -843,7 +843,7 @@ DROVIK_API void Drovik_engine_delete_dynamic_shadows(void);
 DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera, DROVIK_WINDOW window); /* needs a world; with a window, the camera is bound to it for picking; 0 / -1 */
 DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows to the current camera; -1 when nothing */
 DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* makes the camera current; that share of the way to what the pixel shows; -1 when nothing */
-DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle's width fills the view: its centre in window pixels, its width taken in frame pixels */
+DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle (window pixels) fills the view across, the camera keeping its direction and field of view; 0 / -1 */
 DROVIK_API int Drovik_camera_set_chase_type(DROVIK_HANDLE camera, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _FLEXIBLE or _TRACK */
 DROVIK_API int Drovik_camera_advance(DROVIK_HANDLE camera); /* one movement step by its chase type */
 DROVIK_API int Drovik_camera_advance_all(void);

@@ -69,6 +69,17 @@ TEST_F(CameraView, AimingAndMovingAtAPixel) {
     EXPECT_GT(y, 0) << "a pixel right of the centre turns the camera to its right";
 }
 
+// The rectangle is in window pixels: half a stretched window's width is half the picture.
+TEST_F(CameraView, ARectangleFitsByTheWindowsWidthOnAStretchedFrame) {
+    DROVIK_HANDLE wall = Drovik_object_create("wall");
+    ASSERT_EQ(Drovik_object_add_polygon(wall, wall_at(-10)), 0);
+    stretched_window window(eye_, 2);
+    double location[3];
+    ASSERT_EQ(Drovik_camera_get_location_to_fit_rectangle(eye_, 200, 200, 600, 400, location), 0);
+    EXPECT_NEAR(location[0], -5, 1e-6);
+    EXPECT_NEAR(location[1], 0, 1e-6);
+}
+
 TEST_F(CameraView, ChaseTypeStepsAndADeletedTarget) {
     DROVIK_HANDLE chaser = Drovik_camera_create("chaser");
     DROVIK_HANDLE target = Drovik_camera_create("target");

@@ -293,6 +293,22 @@ TEST_F(EngineView, PointsProjectToTheWindowByWhereTheyLie) {
     EXPECT_EQ(at[1], 150);
 }
 
+// Window pixels both ways when the frame is drawn smaller than the window and stretched.
+TEST_F(EngineView, ScreenStepsAreWindowPixelsOnAStretchedFrame) {
+    stretched_window window(eye_, 2);
+    const double ahead[3] = {-10, 0, 0};
+    int at[2];
+    ASSERT_EQ(Drovik_engine_3D_point_to_2D(ahead, at), 0);
+    EXPECT_EQ(at[0], 400);
+    EXPECT_EQ(at[1], 300);
+    double moved[3];
+    ASSERT_EQ(Drovik_engine_translate_movement_on_screen_to_movement_in_world(ahead, moved, 40, -20), 0);
+    EXPECT_NEAR(moved[0], -10, 1e-9);
+    ASSERT_EQ(Drovik_engine_3D_point_to_2D(moved, at), 0);
+    EXPECT_EQ(at[0], 440);
+    EXPECT_EQ(at[1], 280);
+}
+
 TEST_F(EngineView, EdgesAreClippedToTheFrustum) {
     double a_out[3], b_out[3];
     const double near_a[3] = {-10, 0, 0}, near_b[3] = {-20, 1, 1};

@@ -11,6 +11,7 @@
 #include "foundation/memory.h"
 #include "foundation/registry.h"
 #include "platform/msgbox.h"
+#include "render/software/rendering_manager.h"
 #include "../common/files.h"
 #include "../common/work_dir.h"
 #include "world/dynamic_object.h"
@@ -121,4 +122,27 @@ protected:
         engine_state.current_camera = eye_;
     }
     camera* eye_ = nullptr;
+};
+
+// Binds the camera to a window of its own size times `times`, as a render into a window larger
+// than the frame leaves it; the old binding comes back at the end of the scope.
+class stretched_window {
+public:
+    stretched_window(camera* c, int times)
+        : cam_(rendering_manager().cam),
+          width_(rendering_manager().window_width),
+          height_(rendering_manager().window_height) {
+        rendering_manager().cam = c;
+        rendering_manager().window_width = c->width * times;
+        rendering_manager().window_height = c->height * times;
+    }
+    ~stretched_window() {
+        rendering_manager().cam = cam_;
+        rendering_manager().window_width = width_;
+        rendering_manager().window_height = height_;
+    }
+
+private:
+    camera* cam_;
+    int width_, height_;
 };
