@@ -64,6 +64,7 @@ def main():
     copy_all(sorted(demo.glob("situations/*.txt")), out / "situation_file")
     copy_all(sorted(demo.glob("traction/*/*.ini")) + sorted(demo.glob("rolling stock/*/*.ini")), out / "ini_file")
     copy_all(sorted(demo.glob("traction/*/*.ini")), out / "traction_ini")
+    copy_all(sorted(demo.glob("traction/*/*.ini")) + sorted(demo.glob("rolling stock/*/*.ini")), out / "yard_model")
     routes = demo / "routes"
     route = out / "route_survey"
     route.mkdir(parents=True, exist_ok=True)

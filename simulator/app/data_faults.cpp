@@ -34,10 +34,26 @@ bool RealWithin(const std::string& text, const TBound& bound, double* value)
     return true;
 }
 
-std::string BoundRange(const TBound& bound)
+bool NumberWithin(const std::string& text, const TBound& bound, bool whole, double* value)
+{
+    if (!whole)
+        return RealWithin(text, bound, value);
+    int number = 0;
+    if (!WholeWithin(text, bound, &number))
+        return false;
+    *value = number;
+    return true;
+}
+
+std::string BoundLimits(const TBound& bound)
 {
     // Written as a file would write them: 2000, 0.1, 1000000000.
-    std::string range = plat_format("from %.15g to %.15g", bound.low, bound.high);
+    return plat_format("from %.15g to %.15g", bound.low, bound.high);
+}
+
+std::string BoundRange(const TBound& bound)
+{
+    std::string range = BoundLimits(bound);
     if (*bound.unit)
         range += std::string(" ") + bound.unit;
     return range;

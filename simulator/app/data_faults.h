@@ -16,6 +16,11 @@ bool WithinBound(double value, const TBound& bound);
 bool WholeWithin(const std::string& text, const TBound& bound, int* value);
 // The text as a number within the bound; false (value untouched) otherwise.
 bool RealWithin(const std::string& text, const TBound& bound, double* value);
+// The text as a number within the bound, whole when whole is set; false (value untouched)
+// otherwise.
+bool NumberWithin(const std::string& text, const TBound& bound, bool whole, double* value);
+// "from <low> to <high>"
+std::string BoundLimits(const TBound& bound);
 // "from <low> to <high> <unit>"
 std::string BoundRange(const TBound& bound);
 // "<name>=<text> is not <what> from <low> to <high> <unit>", text being the value as the file

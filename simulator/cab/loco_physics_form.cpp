@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
+#include "app/data_faults.h"
 #include "app/latin1.h"
 #include "app/qt_message_box.h"
-#include "platform/numbers.h"
+#include "train/vehicle.h"
 #include "train/yard_form.h"
 
 namespace {
@@ -31,45 +31,54 @@ void FitText(QLineEdit* edit)
     edit->setCursorPosition(0);
 }
 
-// The field's text as a whole number within [low, high].
-bool WholeNumber(const QLineEdit* edit, long low, long high)
+constexpr TBound kYearBuilt{"a year", 1, 9999, ""};
+
+// A number field: what messages call it, the key whose bound it is held to, and its unit as
+// its label gives it.
+struct TNumberField {
+    QLineEdit* edit;
+    const char* name;
+    const TBound& bound;
+    bool whole;
+    const char* unit;  // " (kN)"; "" for none
+};
+
+TNumberField KeyField(QLineEdit* edit, const char* name, const TVehicleKey& key, const char* unit)
 {
-    long value = 0;
-    return plat_parse_int(Bytes(edit), &value) && value >= low && value <= high;
+    return {edit, name, key.bound, key.whole, unit};
 }
 
-constexpr double kMaxMass = 2000.0;  // tonnes
+// "" when the field holds a number within its bound, else why not.
+std::string NumberProblem(const TNumberField& field)
+{
+    double value = 0.0;
+    if (NumberWithin(Bytes(field.edit), field.bound, field.whole, &value))
+        return "";
+    return std::string(field.name) + " must be " + (field.whole ? "a whole number " : "a number ") +
+           BoundLimits(field.bound) + field.unit + ".";
+}
 
 }  // namespace
 
-// The first field, in the dialog's order, whose text the model cannot use, and why.
+// The first field, in the dialog's order, whose text the model cannot use, and why. The
+// physics numbers are held to what the traction file reader takes, so OK never writes a value
+// that the file is then called damaged for.
 std::pair<QLineEdit*, std::string> TPhysEditForm::Problem() const
 {
-    struct WholeField {
-        QLineEdit* edit;
-        const char* name;
-        long low, high;
-        const char* unit;
-    };
     if (TractionTypeCode(Bytes(tractType), -1) < 0)
         return {tractType, "Traction Type must be one of DEL, ELE, DMU, EMU, STE, SUB or HST."};
-    if (!WholeNumber(year, 1, 9999))
-        return {year, "Year Built must be a whole number from 1 to 9999."};
+    if (const std::string why = NumberProblem({year, "Year Built", kYearBuilt, true, ""}); !why.empty())
+        return {year, why};
     if (Bytes(engine).find_first_not_of(" \t") == std::string::npos)
         return {engine, "Engine Model may not be empty."};
-    double massValue = 0.0;
-    if (!plat_parse_double(Bytes(mass), &massValue) || !std::isfinite(massValue) ||
-        massValue <= 0.0 || massValue > kMaxMass)
-        return {mass, "Mass must be a number above 0 and at most 2000 (tonnes)."};
-    const WholeField wholes[] = {{traction, "maxTraction", 0, 10000, " (kN)"},
-                                 {indbrake, "maxIndBrake", 0, 10000, " (kN)"},
-                                 {power, "Power", 0, 100000, " (BHP)"},
-                                 {numAxles, "numAxles", 1, 32, ""}};
-    for (const WholeField& w : wholes) {
-        if (!WholeNumber(w.edit, w.low, w.high))
-            return {w.edit, std::string(w.name) + " must be a whole number from " +
-                                std::to_string(w.low) + " to " + std::to_string(w.high) + w.unit +
-                                "."};
+    const TNumberField numbers[] = {KeyField(mass, "Mass", kMassKey, " (tonnes)"),
+                                    KeyField(traction, "maxTraction", kMaxTractionKey, " (kN)"),
+                                    KeyField(indbrake, "maxIndBrake", kMaxIndBrkKey, " (kN)"),
+                                    KeyField(power, "Power", kPowerKey, " (BHP)"),
+                                    KeyField(numAxles, "numAxles", kAxlesKey, "")};
+    for (const TNumberField& field : numbers) {
+        if (const std::string why = NumberProblem(field); !why.empty())
+            return {field.edit, why};
     }
     if (Bytes(brk_mode) != "auto" && Bytes(brk_mode) != "ep")
         return {brk_mode, "Brake must be auto or ep."};

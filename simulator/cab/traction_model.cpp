@@ -52,18 +52,9 @@ std::string CabItemList()
 const TBound kWindowHeight{"a height", 1, kCabHeight, "pixels"};
 const TBound kWindowWidth{"a width", 1, kCabWidth, "pixels"};
 
-// The [loco physics] keys with what a real vehicle can have: the rail yard copies them into
-// the vehicles of a train.
-struct TPhysicsBound {
-    const char* key;
-    const TBound& bound;
-    bool whole;
-};
-const TPhysicsBound kPhysicsBounds[] = {
-    {"mass", kVehicleMass, false},         {"length", kVehicleLength, false},
-    {"maxTraction", kTractiveEffort, true}, {"maxIndBrk", kBrakeForce, true},
-    {"power_hp", kPower, true},             {"maxBrake", kBrakeForce, true},
-    {"numAxles", kAxles, true}};
+// The [loco physics] numbers: the rail yard copies them into the vehicles of a train.
+const TVehicleKey* const kLocoPhysicsKeys[] = {&kMassKey,  &kLengthKey,   &kMaxTractionKey, &kMaxIndBrkKey,
+                                               &kPowerKey, &kMaxBrakeKey, &kAxlesKey};
 
 // A `cab layout` whole number within bound; false with its fault added otherwise.
 bool ReadLayoutNumber(const TIniFile& ini, const char* key, const char* def, const TBound& bound,
@@ -74,11 +65,6 @@ bool ReadLayoutNumber(const TIniFile& ini, const char* key, const char* def, con
         return true;
     faults->push_back(OutsideBound(std::string("[cab layout] ") + key, text, bound));
     return false;
-}
-
-std::string TractionFileText(const std::string& iniPath, const std::vector<std::string>& faults)
-{
-    return DamagedFileText("The traction file " + ShownPath(iniPath), faults);
 }
 
 QTime SimTime()
@@ -153,17 +139,21 @@ bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out,
     return true;
 }
 
+std::string TractionFileText(const std::string& iniPath, const std::vector<std::string>& faults)
+{
+    return DamagedFileText("The traction file " + ShownPath(iniPath), faults);
+}
+
 std::vector<std::string> LocoPhysicsFaults(const TIniFile& ini)
 {
     std::vector<std::string> faults;
-    for (const TPhysicsBound& p : kPhysicsBounds) {
-        if (!ini.ValueExists("loco physics", p.key))
+    for (const TVehicleKey* p : kLocoPhysicsKeys) {
+        if (!ini.ValueExists("loco physics", p->key))
             continue;
-        const std::string text = ini.ReadString("loco physics", p.key, "");
-        int whole = 0;
-        double real = 0.0;
-        if (p.whole ? !WholeWithin(text, p.bound, &whole) : !RealWithin(text, p.bound, &real))
-            faults.push_back(OutsideBound(std::string("[loco physics] ") + p.key, text, p.bound));
+        const std::string text = ini.ReadString("loco physics", p->key, "");
+        double value = 0.0;
+        if (!NumberWithin(text, p->bound, p->whole, &value))
+            faults.push_back(OutsideBound(std::string("[loco physics] ") + p->key, text, p->bound));
     }
     return faults;
 }

@@ -31,6 +31,8 @@ struct TTractionSettings {
 // window on the cab. An empty run sound adds its fault and keeps the default.
 bool ReadTractionSettings(const TIniFile& ini, TTractionSettings* out,
                           std::vector<std::string>* faults);
+// "The traction file <path> is damaged: <fault>." with each further fault on a line of its own.
+std::string TractionFileText(const std::string& iniPath, const std::vector<std::string>& faults);
 // The [loco physics] values no real vehicle has (keys that are absent are not looked at).
 std::vector<std::string> LocoPhysicsFaults(const TIniFile& ini);
 

@@ -78,23 +78,21 @@ void ShowPicture(QLabel* label, const std::string& path)
     label->setPixmap(QPixmap::fromImage(image));
 }
 
-// Reads a train file into the consist; a damaged file is shown and changes nothing, a missing
-// one is shown and leaves no train.
-bool ReadTrain(const std::string& path)
+// Makes the train file at path the situation's train. A missing or damaged file is named and
+// leaves no train: the train driven before never runs under another train's name, and "Start
+// Sim" says why it cannot start.
+void ReadTrain(const std::string& path)
 {
     if (!plat_file_exists(path))
         ShowMessage("The train file \"" + ShownPath(path) + "\" was not found: there is no train to drive.");
-    TConsist train;
+    TConsist train;  // stays empty when the file does not load
     std::string error;
-    if (!LoadTrain(path, train, &error)) {
+    if (!LoadTrain(path, train, &error))
         ShowMessage(error);
-        return false;
-    }
     std::lock_guard guard(SimLock);
     Consist = train;
     SimState.paths.train = path;
     SimState.trainName = TrainNameOfPath(path);
-    return true;
 }
 
 // Selects the entry without running its change handler; -1 shows the placeholder.

@@ -98,14 +98,17 @@ std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position)
     const std::string vehicle = "vehicle " + std::to_string(position) + " ";
     const auto real = [](double v) { return plat_format("%g", v); };
     const auto whole = [](int32_t v) { return std::to_string(v); };
+    const auto fault = [&vehicle](const TVehicleKey& key, const std::string& text, double value) {
+        return BoundFault(vehicle + key.key, text, value, key.bound);
+    };
     const std::string checks[] = {
-        rec.mass == 0.0 ? "" : BoundFault(vehicle + "mass", real(rec.mass), rec.mass, kVehicleMass),
-        BoundFault(vehicle + "length", real(rec.length), rec.length, kVehicleLength),
-        BoundFault(vehicle + "xArea", real(rec.xArea), rec.xArea, kCrossSection),
-        BoundFault(vehicle + "maxTraction", whole(rec.maxTraction), rec.maxTraction, kTractiveEffort),
-        BoundFault(vehicle + "power_hp", whole(rec.power), rec.power, kPower),
-        BoundFault(vehicle + "maxBrake", whole(rec.maxBrake), rec.maxBrake, kBrakeForce),
-        rec.numAxles == 0 ? "" : BoundFault(vehicle + "numAxles", whole(rec.numAxles), rec.numAxles, kAxles),
+        rec.mass == 0.0 ? "" : fault(kMassKey, real(rec.mass), rec.mass),
+        fault(kLengthKey, real(rec.length), rec.length),
+        fault(kXAreaKey, real(rec.xArea), rec.xArea),
+        fault(kMaxTractionKey, whole(rec.maxTraction), rec.maxTraction),
+        fault(kPowerKey, whole(rec.power), rec.power),
+        fault(kMaxBrakeKey, whole(rec.maxBrake), rec.maxBrake),
+        rec.numAxles == 0 ? "" : fault(kAxlesKey, whole(rec.numAxles), rec.numAxles),
     };
     std::vector<std::string> faults;
     for (const std::string& fault : checks)

@@ -36,6 +36,22 @@ inline constexpr TBound kPower{"a power", 0, 100000, "hp"};
 inline constexpr TBound kBrakeForce{"a brake force", 0, 10000, "kN"};
 inline constexpr TBound kAxles{"a number of axles", 1, 200, ""};
 
+// A number that model INI files give a vehicle: its key, what a real vehicle can have, and
+// whether it is a whole number. Every reader and editor of these keys holds them to this.
+struct TVehicleKey {
+    const char* key;
+    const TBound& bound;
+    bool whole;
+};
+inline constexpr TVehicleKey kMassKey{"mass", kVehicleMass, false};
+inline constexpr TVehicleKey kLengthKey{"length", kVehicleLength, false};
+inline constexpr TVehicleKey kXAreaKey{"xArea", kCrossSection, false};
+inline constexpr TVehicleKey kMaxTractionKey{"maxTraction", kTractiveEffort, true};
+inline constexpr TVehicleKey kMaxIndBrkKey{"maxIndBrk", kBrakeForce, true};
+inline constexpr TVehicleKey kPowerKey{"power_hp", kPower, true};
+inline constexpr TVehicleKey kMaxBrakeKey{"maxBrake", kBrakeForce, true};
+inline constexpr TVehicleKey kAxlesKey{"numAxles", kAxles, true};
+
 // The record's values outside those bounds, each as "vehicle <position> <key>=<value> is not
 // ..."; a record without mass or axles passes (it counts as 50 t on 4 axles).
 std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position);

@@ -1,16 +1,16 @@
 // Unit YardForm: the rail yard where a train is made up from traction units and cars.
 #include "train/yard_form.h"
 
+#include "app/data_faults.h"
 #include "app/ini_file.h"
-#include "app/integer_text.h"
 #include "app/latin1.h"
 #include "app/qt_message_box.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
+#include "cab/traction_model.h"
 #include "train/train_file.h"
 
 #include <platform/msgbox.h>
-#include <platform/numbers.h>
 #include <platform/paths.h>
 
 #include <QApplication>
@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -43,9 +42,9 @@ long long round_even(double x)
     return std::llrint(x);
 }
 
-// Reads values from the model's section lines, the first section that holds a key winning;
-// a missing key is an empty value. The first bad value stops the read with the framework's
-// conversion message.
+// Reads values from the model's section lines, the first section that holds a key winning.
+// Every number is held to what a real vehicle can have; a key missing from every section, or
+// one whose value no vehicle has, is a fault, and a model with faults is not read.
 class TModelReader {
 public:
     TModelReader(const TIniFile& ini, std::vector<std::string> sections)
@@ -57,35 +56,29 @@ public:
             if (ini_.ValueExists(section, key)) return ini_.ReadString(section, key, "");
         return "";
     }
-    double Real(const char* key)
+    // The key's number; 0 with its fault noted when it has none a vehicle can have. A missing
+    // key is named in the last section, where the model's numbers belong.
+    double Number(const TVehicleKey& key)
     {
-        std::string text = Text(key);
         double value = 0.0;
-        if (!plat_parse_double(text, &value) || !std::isfinite(value))
-            Fail("'" + text + "' is not a valid floating point value");
+        for (const std::string& section : sections_) {
+            if (!ini_.ValueExists(section, key.key)) continue;
+            const std::string text = ini_.ReadString(section, key.key, "");
+            if (!NumberWithin(text, key.bound, key.whole, &value))
+                faults_.push_back(OutsideBound("[" + section + "] " + key.key, text, key.bound));
+            return value;
+        }
+        faults_.push_back("[" + sections_.back() + "] " + key.key + " is missing: it must be " + key.bound.what +
+                          " " + BoundRange(key.bound));
         return value;
     }
-    int32_t Integer(const char* key)
-    {
-        int value = 0;
-        std::string error;
-        if (!IntegerText(Text(key), INT32_MIN, INT32_MAX, &value, &error)) {
-            Fail(error);
-            value = 0;
-        }
-        return int32_t(value);
-    }
-    const std::string& Error() const { return error_; }
+    int32_t Whole(const TVehicleKey& key) { return int32_t(Number(key)); }
+    const std::vector<std::string>& Faults() const { return faults_; }
 
 private:
     const TIniFile& ini_;
     std::vector<std::string> sections_;
-    std::string error_;
-
-    void Fail(const std::string& message)
-    {
-        if (error_.empty()) error_ = message;
-    }
+    std::vector<std::string> faults_;
 };
 
 void add_sections(const TIniFile& ini, std::initializer_list<const char*> sections,
@@ -95,6 +88,12 @@ void add_sections(const TIniFile& ini, std::initializer_list<const char*> sectio
         memo.push_back(std::string("[") + section + "]");
         for (std::string& line : ini.ReadSectionValues(section)) memo.push_back(std::move(line));
     }
+}
+
+// Said after a damaged model file: the vehicle it describes stays out of the train.
+std::string UnplacedText(const std::string& name)
+{
+    return "\r\"" + ShownName(name) + "\" cannot be placed in the train.";
 }
 
 // False when the model's file is missing, or (error set) when its name does not fit a record.
@@ -154,17 +153,17 @@ bool ReadTractionInfo(const std::string& iniPath, const std::string& name, TYard
     add_sections(ini, {"general", "loco physics"}, memo);
     TModelReader read(ini, {"general", "loco physics"});
     TVehicleRec rec = current.rec;
-    rec.mass = read.Real("mass");
+    rec.mass = read.Number(kMassKey);
     if (read.Text("traction_type").size() > 1) rec.isTraction = 1;
     rec.name = name;
     rec.unused = 0;  // 1800 marks only a cleared record
-    rec.length = read.Real("length");
-    rec.maxTraction = read.Integer("maxTraction");
-    rec.power = read.Integer("power_hp");
-    rec.maxBrake = read.Integer("maxBrake");
-    rec.numAxles = read.Integer("numAxles");
-    if (!read.Error().empty()) {
-        *error = read.Error();
+    rec.length = read.Number(kLengthKey);
+    rec.maxTraction = read.Whole(kMaxTractionKey);
+    rec.power = read.Whole(kPowerKey);
+    rec.maxBrake = read.Whole(kMaxBrakeKey);
+    rec.numAxles = read.Whole(kAxlesKey);
+    if (!read.Faults().empty()) {
+        *error = TractionFileText(iniPath, read.Faults()) + UnplacedText(name);
         return false;
     }
     // The brake type is not taken from here: the "ep" flag belongs to the driven model, which
@@ -185,14 +184,14 @@ bool ReadCarInfo(const std::string& iniPath, const std::string& name, TYardVehic
     rec.name = name;
     rec.unused = 0;
     rec.isTraction = 0;
-    rec.mass = read.Real("mass");
-    rec.length = read.Real("length");
-    rec.xArea = read.Real("xArea");
-    rec.maxBrake = read.Integer("maxBrake");
-    rec.numAxles = read.Integer("numAxles");
+    rec.mass = read.Number(kMassKey);
+    rec.length = read.Number(kLengthKey);
+    rec.xArea = read.Number(kXAreaKey);
+    rec.maxBrake = read.Whole(kMaxBrakeKey);
+    rec.numAxles = read.Whole(kAxlesKey);
     rec.maxTraction = 0;
-    if (!read.Error().empty()) {
-        *error = read.Error();
+    if (!read.Faults().empty()) {
+        *error = DamagedFileText("The rolling stock file " + ShownPath(iniPath), read.Faults()) + UnplacedText(name);
         return false;
     }
     current.rec = rec;

@@ -45,8 +45,9 @@ bool ModelNameFits(const std::string& name);
 std::string ModelNameTooLongText(const std::string& name);
 
 // Reads a traction model's INI into the current vehicle and memo (only when the file exists:
-// false and nothing changed otherwise). A value that is not a number, or a name that does not
-// fit the record, sets error and leaves the vehicle as it was.
+// false and nothing changed otherwise). A name that does not fit the record, or a file that
+// lacks a number or gives one no real vehicle has, sets error (the file named with every fault,
+// and that the vehicle cannot be placed) and leaves the vehicle as it was.
 bool ReadTractionInfo(const std::string& iniPath, const std::string& name, TYardVehicle& current,
                       std::vector<std::string>& memo, std::string* error);
 bool ReadCarInfo(const std::string& iniPath, const std::string& name, TYardVehicle& current,

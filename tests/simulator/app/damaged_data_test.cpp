@@ -4,6 +4,7 @@
 // be driven and says why.
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@
 #include "app/sound_fx.h"
 #include "forms/selection_forms.h"
 #include "platform/msgbox.h"
+#include "train/vehicle.h"
+#include "train/yard_form.h"
 
 namespace {
 
@@ -258,6 +261,10 @@ TEST_F(DamagedDataTest, EachDamagedFileIsNamedOnceAndARunThatCannotBeDrivenIsRef
          [&] { return std::vector<std::string>{train + trainFaults}; },
          {train + trainFaults + "\rChoose a situation or make up a train with \"Train Consist . . .\" first."},
          false, ready, ready},
+        {"a rolling stock file with a mass no car has: the train file holds its own values",
+         fs::path("rolling stock") / "HOPPER-70" / "HOPPER-70.ini",
+         [](const fs::path& p) { ASSERT_TRUE(Replace(p, "mass=90", "mass=1e308")); },
+         [] { return std::vector<std::string>{}; }, {}, true, ready, running},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +282,96 @@ TEST_F(DamagedDataTest, EachDamagedFileIsNamedOnceAndARunThatCannotBeDrivenIsRef
         EXPECT_EQ(ReadAll(root / c.file), damaged);
         EXPECT_EQ(FilesButTheStartsOwn(), before);
     }
+}
+
+// Edit / "Train Consist . . ." with a damaged rolling stock file: choosing the car names the file
+// once with the key and what was expected, the car is not placed, nothing is written, and the
+// train of the situation is still the one driven.
+TEST_F(DamagedDataTest, TheYardNamesADamagedModelFileOnceAndPlacesNothing)
+{
+    const fs::path ini = fs::path("rolling stock") / "HOPPER-70" / "HOPPER-70.ini";
+    ASSERT_TRUE(Replace(root / ini, "mass=90", "mass=1e308"));
+    const std::map<std::string, std::string> before = Files(root);
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{});
+    int placed = -1;
+    std::string label;
+    DriveModals({[&](QWidget* modal) {
+        auto* yard = qobject_cast<TYardForm1*>(modal);
+        ASSERT_NE(yard, nullptr);
+        yard->CarBox->setCurrentIndex(yard->CarBox->findText("HOPPER-70"));
+        emit yard->CarBox->textActivated("HOPPER-70");
+        label = yard->Label3->text().toStdString();
+        yard->DrawGrid1MouseDown(0, 1, false);  // position 5, just after the train
+        placed = yard->EditedConsist().count;
+        yard->OkButton->click();
+    }});
+    w.SelectTrain1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The rolling stock file " + (root / ini).string() +
+                                                   " is damaged: [data] mass=1e308 is not a mass from 0.1 to 2000 "
+                                                   "t.\r\"HOPPER-70\" cannot be placed in the train."});
+    EXPECT_EQ(label, "No unit selected");
+    EXPECT_EQ(placed, 5);
+    plat_message_box_clear_records();
+    w.StartStopSim();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    w.StartStopSim();
+    {
+        std::lock_guard guard(SimLock);
+        EXPECT_EQ(Consist.count, 5);
+        SoundClose();
+    }
+    EXPECT_EQ(FilesButTheStartsOwn(), before);
+}
+
+// File / "Load Situation . . ." of a situation whose train file is damaged, after a run with
+// another train: the file is named once, the train driven before is not kept under its name, so
+// "Start Sim" refuses and names the file again, and nothing is written.
+TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesNoTrainToDrive)
+{
+    const fs::path yard = root / "rail yard";
+    WriteAll(yard / "Broken.trn", ReadAll(yard / "Demo Freight.trn").substr(0, 250));
+    std::string situation = ReadAll(root / "situations" / "Tarrow Wet Evening.txt");
+    situation.replace(situation.find("Demo Freight.trn"), 16, "Broken.trn");
+    WriteAll(root / "situations" / "Broken run.txt", situation);
+    const std::map<std::string, std::string> before = Files(root);
+    const std::string damaged = "Train file " + (yard / "Broken.trn").string() +
+                                " is damaged: its size is not a whole number of 120-byte vehicle records.";
+
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    w.StartStopSim();
+    plat_message_box_clear_records();
+    DriveModals({[](QWidget* modal) {
+        auto* first = qobject_cast<TSelForm*>(modal);
+        ASSERT_NE(first, nullptr);
+        first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Broken run.txt"));
+        first->LoadButton->click();
+    }});
+    w.LoadSituation1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged});
+    {
+        std::lock_guard guard(SimLock);
+        EXPECT_EQ(Consist.count, 0);
+        EXPECT_EQ(SimState.startSegment, 5);
+    }
+    plat_message_box_clear_records();
+    w.StartStopSim();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged + "\rChoose a situation or make up a train with "
+                                                             "\"Train Consist . . .\" first."});
+    EXPECT_FALSE(w.HiResTimer1.Enabled());
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Ready");
+    {
+        std::lock_guard guard(SimLock);
+        SoundClose();
+    }
+    EXPECT_EQ(FilesButTheStartsOwn(), before);
 }
 
 // A cab picture cut short: it is named once, and the traction file is read all the same, so the

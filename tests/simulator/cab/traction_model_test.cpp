@@ -40,7 +40,19 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-using TractionModelTest = CabTest;
+class TractionModelTest : public CabTest {
+protected:
+    // A DEL model's INI with a mass and axles, made the model the physics dialog edits; its path.
+    std::string EditedModelIni()
+    {
+        WriteIni("TESTLOCO", "",
+                 "[general]\r\ntraction_type=DEL\r\n[loco physics]\r\nmass=84\r\nnumAxles=4\r\n");
+        const std::string ini = IniPath("TESTLOCO");
+        std::lock_guard guard(SimLock);
+        SimState.paths.traction = ini.substr(0, ini.size() - 4);
+        return ini;
+    }
+};
 
 TEST_F(TractionModelTest, EveryKeyHasItsDefault)
 {
@@ -195,13 +207,7 @@ TEST_F(TractionModelTest, PhysicsFormWithoutAnIniFileWritesOneOnOk)
 // was typed, and the INI file stays as it was.
 TEST_F(TractionModelTest, PhysicsFormRefusesBadValuesOnOk)
 {
-    WriteIni("TESTLOCO", "",
-             "[general]\r\ntraction_type=DEL\r\n[loco physics]\r\nmass=84\r\nnumAxles=4\r\n");
-    const std::string ini = IniPath("TESTLOCO");
-    {
-        std::lock_guard guard(SimLock);
-        SimState.paths.traction = ini.substr(0, ini.size() - 4);
-    }
+    const std::string ini = EditedModelIni();
     const auto read = [&] {
         std::ifstream in(ini, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -212,11 +218,15 @@ TEST_F(TractionModelTest, PhysicsFormRefusesBadValuesOnOk)
         const char* text;
         const char* message;
     } cases[] = {
-        {&TPhysEditForm::mass, "heavy", "Mass must be a number above 0 and at most 2000 (tonnes)."},
-        {&TPhysEditForm::mass, "0", "Mass must be a number above 0 and at most 2000 (tonnes)."},
-        {&TPhysEditForm::mass, "-84", "Mass must be a number above 0 and at most 2000 (tonnes)."},
-        {&TPhysEditForm::numAxles, "-3", "numAxles must be a whole number from 1 to 32."},
-        {&TPhysEditForm::numAxles, "4.5", "numAxles must be a whole number from 1 to 32."},
+        {&TPhysEditForm::mass, "heavy", "Mass must be a number from 0.1 to 2000 (tonnes)."},
+        {&TPhysEditForm::mass, "0", "Mass must be a number from 0.1 to 2000 (tonnes)."},
+        {&TPhysEditForm::mass, "0.09", "Mass must be a number from 0.1 to 2000 (tonnes)."},
+        {&TPhysEditForm::mass, "2000.5", "Mass must be a number from 0.1 to 2000 (tonnes)."},
+        {&TPhysEditForm::mass, "-84", "Mass must be a number from 0.1 to 2000 (tonnes)."},
+        {&TPhysEditForm::numAxles, "-3", "numAxles must be a whole number from 1 to 200."},
+        {&TPhysEditForm::numAxles, "4.5", "numAxles must be a whole number from 1 to 200."},
+        {&TPhysEditForm::numAxles, "201", "numAxles must be a whole number from 1 to 200."},
+        {&TPhysEditForm::power, "100001", "Power must be a whole number from 0 to 100000 (BHP)."},
         {&TPhysEditForm::traction, "", "maxTraction must be a whole number from 0 to 10000 (kN)."},
         {&TPhysEditForm::indbrake, "x", "maxIndBrake must be a whole number from 0 to 10000 (kN)."},
         {&TPhysEditForm::power, "-1", "Power must be a whole number from 0 to 100000 (BHP)."},
@@ -257,6 +267,39 @@ TEST_F(TractionModelTest, PhysicsFormRefusesBadValuesOnOk)
         EXPECT_EQ(typed, c.text);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
         EXPECT_EQ(read(), before);
+    }
+}
+
+// What OK takes the traction file reader takes too: values at the very bounds are written, and
+// loading the model names no fault.
+TEST_F(TractionModelTest, PhysicsFormWritesOnlyWhatTheTractionFileTakes)
+{
+    const std::string ini = EditedModelIni();
+    QLineEdit* TPhysEditForm::*const fields[] = {&TPhysEditForm::mass, &TPhysEditForm::traction,
+                                                 &TPhysEditForm::indbrake, &TPhysEditForm::power,
+                                                 &TPhysEditForm::numAxles};
+    const std::vector<std::string> bounds[] = {{"0.1", "0", "0", "0", "1"},
+                                               {"2000", "10000", "10000", "100000", "200"}};
+    for (const std::vector<std::string>& values : bounds) {
+        SCOPED_TRACE(values[0]);
+        plat_message_box_clear_records();
+        QTimer worker;
+        QObject::connect(&worker, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TPhysEditForm*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            worker.stop();
+            for (size_t i = 0; i < values.size(); ++i)
+                (form->*fields[i])->setText(QString::fromStdString(values[i]));
+            form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        worker.start(10);
+        ShowPhysicsForm();
+        EXPECT_TRUE(BoxTexts().empty());
+        const TIniFile written(ini);
+        const TPhysicsKeys k = ReadPhysicsKeys(written);
+        EXPECT_EQ(std::vector<std::string>({k.mass, k.maxTraction, k.maxIndBrk, k.powerHp, k.numAxles}), values);
+        EXPECT_TRUE(LocoPhysicsFaults(written).empty());
     }
 }
 

@@ -109,6 +109,45 @@ TEST_F(SelectionFormsTest, MissingTrainAndRouteFilesOfASituationAreNamed)
     EXPECT_EQ(Consist.count, 0);
 }
 
+// A situation whose train file is damaged is taken without a train: the file is named once with
+// what is wrong, the train driven before is not kept under the damaged file's name, and the file
+// stays as it was. Chosen in the new-situation window, the damaged train does the same.
+TEST_F(SelectionFormsTest, ADamagedTrainFileIsNamedOnceAndLeavesNoTrain)
+{
+    const fs::path file = root / "rail yard" / "Demo Freight.trn";
+    std::ofstream(file, std::ios::app) << "cut short";
+    std::ifstream in(file, std::ios::binary);
+    const std::string damaged(std::istreambuf_iterator<char>(in), {});
+    const std::string text = "Train file " + root.string() + "/rail yard/Demo Freight.trn is damaged: its size is "
+                             "not a whole number of 120-byte vehicle records.";
+    const auto unchanged = [&] {
+        std::ifstream again(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(again), {}) == damaged;
+    };
+
+    AddVehicle(Consist, 0, Vehicle("RE-RUZ125", 1, 88, 19.5));
+    SimState.paths.train = root.string() + "\\rail yard\\another.trn";
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    EXPECT_TRUE(ShowSelForm());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(Consist.count, 0);
+    EXPECT_EQ(SimState.paths.train, root.string() + "\\rail yard\\Demo Freight.trn");
+    EXPECT_EQ(SimState.trainName, "Demo Freight");
+    EXPECT_EQ(SimState.startSegment, 5);
+    EXPECT_TRUE(unchanged());
+
+    AddVehicle(Consist, 0, Vehicle("RE-RUZ125", 1, 88, 19.5));
+    SimState.paths.train = root.string() + "\\rail yard\\another.trn";
+    plat_message_box_clear_records();
+    TSel2Form form;
+    form.FormShow();
+    form.TrainBox->setCurrentIndex(form.TrainBox->findText("Demo Freight.trn"));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(Consist.count, 0);
+    EXPECT_EQ(SimState.paths.train, root.string() + "\\rail yard\\Demo Freight.trn");
+    EXPECT_TRUE(unchanged());
+}
+
 TEST_F(SelectionFormsTest, OutsideItsDataTheFirstScreenSaysWhereItLookedAndWhatFor)
 {
     TSelForm form;

@@ -5,6 +5,7 @@
 #include "train/yard_form.h"
 
 #include "../../common/box_answers.h"
+#include "../../common/box_texts.h"
 
 #include <platform/msgbox.h>
 
@@ -66,7 +67,8 @@ protected:
         WriteFile(root / "rolling stock/BOX-40/box-40-EXT.bmp", "BM");
         WriteFile(root / "rolling stock/NO-PICTURE/NO-PICTURE.ini",
                   "[data]\nmass=20\nlength=10\nxArea=8\nmaxBrake=40\nnumAxles=4\n");
-        WriteFile(root / "rolling stock/BAD/BAD.ini", "[data]\nmass=heavy\n");
+        WriteFile(root / "rolling stock/BAD/BAD.ini",
+                  "[data]\nmass=heavy\nlength=10\nxArea=8\nmaxBrake=40\nnumAxles=4\n");
         fs::create_directories(root / "rail yard");
         EpBrake = false;
     }
@@ -76,6 +78,13 @@ protected:
         EpBrake = false;
     }
     std::string Root() const { return root.string(); }
+    // What the yard says of the BAD car's file.
+    std::string BadCarText() const
+    {
+        return "The rolling stock file " + Root() +
+               "/rolling stock/BAD/BAD.ini is damaged: [data] mass=heavy is not a mass from 0.1 to 2000 t.\r"
+               "\"BAD\" cannot be placed in the train.";
+    }
     // The yard window over an empty train, with the traction unit placed at position 0.
     std::unique_ptr<TYardForm1> YardWithLoco() const
     {
@@ -132,7 +141,7 @@ TEST_F(YardTest, CarInfoAndBadValues)
     TVehicleRec before = v.rec;
     memo.clear();
     EXPECT_FALSE(ReadCarInfo(CarBase(Root(), "BAD") + ".ini", "BAD", v, memo, &error));
-    EXPECT_EQ(error, "'heavy' is not a valid floating point value");
+    EXPECT_EQ(error, BadCarText());
     EXPECT_EQ(v.rec.name, before.name);
     EXPECT_DOUBLE_EQ(v.rec.mass, before.mass);
 
@@ -141,21 +150,21 @@ TEST_F(YardTest, CarInfoAndBadValues)
     EXPECT_TRUE(error.empty());  // a missing file changes nothing and says nothing
 }
 
-// Every value comes from the model's lines: a key the file lacks is an empty value, which
-// stops the read with the conversion message and leaves the vehicle as it was.
-TEST_F(YardTest, MissingKeysAreEmptyValuesNotDefaults)
+// Every value comes from the model's lines: a key the file lacks has no default, so the file
+// is named with the key where it belongs, and the vehicle stays as it was.
+TEST_F(YardTest, MissingKeysAreNamedNotDefaulted)
 {
     struct Case {
         bool traction;
         const char* missing;
-        const char* error;
+        const char* fault;
     };
     const Case cases[] = {
-        {true, "mass", "'' is not a valid floating point value"},
-        {true, "power_hp", "'' is not a valid integer value"},
-        {true, "numAxles", "'' is not a valid integer value"},
-        {false, "xArea", "'' is not a valid floating point value"},
-        {false, "maxBrake", "'' is not a valid integer value"},
+        {true, "mass", "[loco physics] mass is missing: it must be a mass from 0.1 to 2000 t"},
+        {true, "power_hp", "[loco physics] power_hp is missing: it must be a power from 0 to 100000 hp"},
+        {true, "numAxles", "[loco physics] numAxles is missing: it must be a number of axles from 1 to 200"},
+        {false, "xArea", "[data] xArea is missing: it must be a cross-section area from 0 to 200"},
+        {false, "maxBrake", "[data] maxBrake is missing: it must be a brake force from 0 to 10000 kN"},
     };
     const std::string traction =
         "[general]\ntraction_type=DEL\n[loco physics]\nmass=70\nlength=15\nmaxTraction=90\n"
@@ -175,7 +184,8 @@ TEST_F(YardTest, MissingKeysAreEmptyValuesNotDefaults)
         std::string error;
         EXPECT_FALSE(c.traction ? ReadTractionInfo(ini.string(), "M", v, memo, &error)
                                 : ReadCarInfo(ini.string(), "M", v, memo, &error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, std::string(c.traction ? "The traction file " : "The rolling stock file ") + Root() +
+                             "/models/M.ini is damaged: " + c.fault + ".\r\"M\" cannot be placed in the train.");
         EXPECT_EQ(v.rec.name, "BEFORE");
     }
 }
@@ -191,7 +201,7 @@ TEST_F(YardTest, UnreadableModelIsReportedAndNothingIsPlaced)
     plat_message_box_clear_records();
     form.ChooseCar("BAD");
     ASSERT_EQ(plat_message_box_records().size(), 1u);
-    EXPECT_EQ(plat_message_box_records()[0].text, "'heavy' is not a valid floating point value");
+    EXPECT_EQ(plat_message_box_records()[0].text, BadCarText());
     EXPECT_EQ(form.Label3->text(), "No unit selected");
     EXPECT_NE(form.Memo1->toPlainText().indexOf("mass=heavy"), -1);
     form.DrawGrid1MouseDown(1, 0, false);
@@ -427,7 +437,7 @@ TEST_F(YardTest, FormReportsABadNumberAndKeepsTheVehicle)
     form.ChooseCar("BOX-40");
     form.ChooseCar("BAD");
     ASSERT_EQ(plat_message_box_records().size(), 1u);
-    EXPECT_EQ(plat_message_box_records()[0].text, "'heavy' is not a valid floating point value");
+    EXPECT_EQ(plat_message_box_records()[0].text, BadCarText());
     EXPECT_EQ(plat_message_box_records()[0].icon, PLAT_ICON_ERROR);
     EXPECT_EQ(form.Current().rec.name, "BOX-40");
 }
@@ -629,6 +639,117 @@ TEST_F(YardTest, SavingOverAnExistingTrainAsksFirst)
             EXPECT_EQ(fs::file_size(file), 240u);
             EXPECT_EQ(Consist.count, 2);
         }
+    }
+    ClearConsist(Consist);
+}
+
+// Edit / "Train Consist . . .": a model file that gives a value no real vehicle has, or lacks
+// one, is named once with the key and what was expected, its vehicle is not placed, the file is
+// left as it was, and the train saved on OK is one that loads again. Values at the very bounds
+// are taken.
+TEST_F(YardTest, DamagedModelFilesAreNamedOnceAndTheirVehiclesStayOut)
+{
+    const std::string loco = "[general]\ntraction_type=DEL\n[loco physics]\nmass=70\nlength=15\n"
+                             "maxTraction=90\npower_hp=800\nmaxBrake=40\nnumAxles=4\n";
+    const std::string car = "[general]\ndescription=Hopper\n[data]\nmass=20\nlength=10\nxArea=8\n"
+                            "maxBrake=40\nnumAxles=4\n";
+    const struct {
+        const char* what;
+        bool traction;
+        std::vector<std::pair<const char*, const char*>> edits;  // each first text replaced
+        const char* faults;  // "" when the model is taken
+    } cases[] = {
+        {"a whole number no int holds", true, {{"maxTraction=90", "maxTraction=1e308"}},
+         "[loco physics] maxTraction=1e308 is not a tractive effort from 0 to 10000 kN"},
+        {"more power than any locomotive", true, {{"power_hp=800", "power_hp=100001"}},
+         "[loco physics] power_hp=100001 is not a power from 0 to 100000 hp"},
+        {"a mass in [general] is the one read", true, {{"[general]\n", "[general]\nmass=nan\n"}},
+         "[general] mass=nan is not a mass from 0.1 to 2000 t"},
+        {"a unit without axles", true, {{"numAxles=4", "numAxles=0"}},
+         "[loco physics] numAxles=0 is not a number of axles from 1 to 200"},
+        {"a unit without a length", true, {{"length=15\n", ""}},
+         "[loco physics] length is missing: it must be a length from 0.5 to 500 m"},
+        {"a car lighter than any", false, {{"mass=20", "mass=0.09"}},
+         "[data] mass=0.09 is not a mass from 0.1 to 2000 t"},
+        {"an endless car", false, {{"length=10", "length=inf"}},
+         "[data] length=inf is not a length from 0.5 to 500 m"},
+        {"a negative cross-section", false, {{"xArea=8", "xArea=-1"}},
+         "[data] xArea=-1 is not a cross-section area from 0 to 200"},
+        {"a brake force in fractions", false, {{"maxBrake=40", "maxBrake=40.5"}},
+         "[data] maxBrake=40.5 is not a brake force from 0 to 10000 kN"},
+        {"two faults, each on its line", false, {{"mass=20", "mass=0"}, {"numAxles=4", "numAxles=201"}},
+         "[data] mass=0 is not a mass from 0.1 to 2000 t.\r[data] numAxles=201 is not a number of axles from 1 "
+         "to 200"},
+        {"a unit at the bounds", true,
+         {{"mass=70", "mass=2000"}, {"length=15", "length=0.5"}, {"maxTraction=90", "maxTraction=10000"},
+          {"power_hp=800", "power_hp=100000"}, {"maxBrake=40", "maxBrake=0"}, {"numAxles=4", "numAxles=1"}},
+         ""},
+        {"a car at the bounds", false,
+         {{"mass=20", "mass=0.1"}, {"length=10", "length=500"}, {"xArea=8", "xArea=200"},
+          {"maxBrake=40", "maxBrake=10000"}, {"numAxles=4", "numAxles=200"}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.traction ? loco : car;
+        for (const auto& [from, to] : c.edits) {
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, std::string(from).size(), to);
+        }
+        const fs::path folder = root / (c.traction ? "Traction" : "rolling stock") / "MODEL";
+        fs::remove_all(root / "rail yard");
+        fs::create_directories(root / "rail yard");
+        WriteFile(folder / "MODEL.ini", text);
+        WriteFile(folder / "MODEL-ext.bmp", "BM");
+        ClearConsist(Consist);
+        plat_message_box_clear_records();
+        size_t boxesOnChoice = 0;
+        std::string label;
+        int placed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->ChooseTraction("RE-RUZ125");
+            form->DrawGrid1MouseDown(0, 0, false);
+            QComboBox* box = c.traction ? form->TractionBox : form->CarBox;
+            box->setCurrentIndex(box->findText("MODEL"));
+            emit box->textActivated("MODEL");
+            boxesOnChoice = plat_message_box_records().size();
+            label = form->Label3->text().toStdString();
+            form->DrawGrid1MouseDown(1, 0, false);
+            placed = form->EditedConsist().count;
+            form->Edit1->setText("Checked");
+            form->Edit1Change("Checked");
+            form->SaveTrainCheckBox->setChecked(true);
+            form->OkButton->click();
+        });
+        EXPECT_EQ(BuildTrain(nullptr, Root()), TBuildResult::Saved);
+        const std::string saved = "Train:  \"Checked\"  was saved to disk.";
+        if (*c.faults) {
+            EXPECT_EQ(boxesOnChoice, 1u);
+            EXPECT_EQ(label, "No unit selected");
+            EXPECT_EQ(placed, 1);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>(
+                                      {std::string(c.traction ? "The traction file " : "The rolling stock file ") +
+                                           Root() + (c.traction ? "/traction" : "/rolling stock") +
+                                           "/MODEL/MODEL.ini is damaged: " + c.faults +
+                                           ".\r\"MODEL\" cannot be placed in the train.",
+                                       saved}));
+        } else {
+            EXPECT_EQ(boxesOnChoice, 0u);
+            EXPECT_EQ(label, "MODEL");
+            EXPECT_EQ(placed, 2);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>({saved}));
+        }
+        std::ifstream in(folder / "MODEL.ini", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        // What the yard saved is a train the first screen and "Start Sim" take.
+        TConsist loaded;
+        std::string error;
+        EXPECT_TRUE(LoadTrain((root / "rail yard" / "Checked.trn").string(), loaded, &error)) << error;
+        EXPECT_EQ(loaded.count, placed);
+        EXPECT_EQ(Consist.count, placed);
     }
     ClearConsist(Consist);
 }
