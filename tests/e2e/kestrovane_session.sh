@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
 # Sourced by the scripts that drive the simulator on a demo data set as a user would: start it,
-# say why a run failed, wait for a window, close it. They set probe, program and workdir.
+# say why a run failed, wait for a window, close it. They set probe, program, make_demo_data and
+# workdir.
+
+# Writes a fresh demo data set into "$workdir/root" with "$make_demo_data".
+write_demo_root() {
+  rm -rf "$workdir"
+  mkdir -p "$workdir"
+  "$make_demo_data" "$workdir/root" >"$workdir/make_demo_data.log" 2>&1 ||
+    { echo "make_demo_data failed:"; cat "$workdir/make_demo_data.log"; exit 1; }
+}
 
 # Starts the simulator in "$workdir/root", its output in "$workdir/kestrovane.log".
 start_kestrovane() {

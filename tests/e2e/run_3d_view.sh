@@ -10,7 +10,6 @@ probe="$1"
 program="$2"
 make_demo_data="$3"
 workdir="$4"
-. "$(dirname "$0")/kestrovane_session.sh"
 
 model="RE-RUZ125"
 ready="$model: Ready"

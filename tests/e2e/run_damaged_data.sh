@@ -15,10 +15,7 @@ error="$model: ERROR!"
 running="$model: Sim running . . ."
 box="Kestrovane"  # the caption of the simulator's message boxes
 
-rm -rf "$workdir"
-mkdir -p "$workdir"
-"$make_demo_data" "$workdir/root" >"$workdir/make_demo_data.log" 2>&1 ||
-  { echo "make_demo_data failed:"; cat "$workdir/make_demo_data.log"; exit 1; }
+write_demo_root
 ini="$workdir/root/traction/$model/$model.ini"
 sed -i 's/^control1=.*\r$/control1=NOSUCH.item, 99999:-99999\r/' "$ini"
 grep -q '^control1=NOSUCH.item, 99999:-99999' "$ini" || { echo "cannot damage $ini"; exit 1; }

@@ -15,10 +15,7 @@ ready="RE-RUZ125: Ready"
 yard="Marshall your train . . ."
 box="Kestrovane"  # the caption of the simulator's message boxes
 
-rm -rf "$workdir"
-mkdir -p "$workdir"
-"$make_demo_data" "$workdir/root" >"$workdir/make_demo_data.log" 2>&1 ||
-  { echo "make_demo_data failed:"; cat "$workdir/make_demo_data.log"; exit 1; }
+write_demo_root
 trains_before=$(ls "$workdir/root/rail yard")
 
 start_kestrovane
