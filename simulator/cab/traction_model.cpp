@@ -150,10 +150,8 @@ std::vector<std::string> LocoPhysicsFaults(const TIniFile& ini)
     for (const TVehicleKey* p : kLocoPhysicsKeys) {
         if (!ini.ValueExists("loco physics", p->key))
             continue;
-        const std::string text = ini.ReadString("loco physics", p->key, "");
         double value = 0.0;
-        if (!NumberWithin(text, p->bound, p->whole, &value))
-            faults.push_back(OutsideBound(std::string("[loco physics] ") + p->key, text, p->bound));
+        ReadVehicleKey("loco physics", *p, ini.ReadString("loco physics", p->key, ""), &value, &faults);
     }
     return faults;
 }

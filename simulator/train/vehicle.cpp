@@ -93,6 +93,15 @@ bool DecodeVehicle(const unsigned char* bytes, TVehicleRec* rec)
     return true;
 }
 
+bool ReadVehicleKey(const std::string& section, const TVehicleKey& key, const std::string& text,
+                    double* value, std::vector<std::string>* faults)
+{
+    if (NumberWithin(text, key.bound, key.whole, value))
+        return true;
+    faults->push_back(OutsideBound("[" + section + "] " + key.key, text, key.bound));
+    return false;
+}
+
 std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position)
 {
     const std::string vehicle = "vehicle " + std::to_string(position) + " ";

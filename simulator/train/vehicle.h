@@ -52,6 +52,12 @@ inline constexpr TVehicleKey kPowerKey{"power_hp", kPower, true};
 inline constexpr TVehicleKey kMaxBrakeKey{"maxBrake", kBrakeForce, true};
 inline constexpr TVehicleKey kAxlesKey{"numAxles", kAxles, true};
 
+// The key's number as section of a model INI file gives it: true with value set when a real
+// vehicle can have it; otherwise false, value untouched, and "[section] key=text is not ..."
+// added to faults.
+bool ReadVehicleKey(const std::string& section, const TVehicleKey& key, const std::string& text,
+                    double* value, std::vector<std::string>* faults);
+
 // The record's values outside those bounds, each as "vehicle <position> <key>=<value> is not
 // ..."; a record without mass or axles passes (it counts as 50 t on 4 axles).
 std::vector<std::string> VehicleFaults(const TVehicleRec& rec, int position);

@@ -52,24 +52,19 @@ public:
 
     std::string Text(const char* key) const
     {
-        for (const std::string& section : sections_)
-            if (ini_.ValueExists(section, key)) return ini_.ReadString(section, key, "");
-        return "";
+        const std::string* section = SectionOf(key);
+        return section ? ini_.ReadString(*section, key, "") : "";
     }
     // The key's number; 0 with its fault noted when it has none a vehicle can have. A missing
     // key is named in the last section, where the model's numbers belong.
     double Number(const TVehicleKey& key)
     {
         double value = 0.0;
-        for (const std::string& section : sections_) {
-            if (!ini_.ValueExists(section, key.key)) continue;
-            const std::string text = ini_.ReadString(section, key.key, "");
-            if (!NumberWithin(text, key.bound, key.whole, &value))
-                faults_.push_back(OutsideBound("[" + section + "] " + key.key, text, key.bound));
-            return value;
-        }
-        faults_.push_back("[" + sections_.back() + "] " + key.key + " is missing: it must be " + key.bound.what +
-                          " " + BoundRange(key.bound));
+        if (const std::string* section = SectionOf(key.key))
+            ReadVehicleKey(*section, key, ini_.ReadString(*section, key.key, ""), &value, &faults_);
+        else
+            faults_.push_back("[" + sections_.back() + "] " + key.key + " is missing: it must be " +
+                              key.bound.what + " " + BoundRange(key.bound));
         return value;
     }
     int32_t Whole(const TVehicleKey& key) { return int32_t(Number(key)); }
@@ -79,6 +74,14 @@ private:
     const TIniFile& ini_;
     std::vector<std::string> sections_;
     std::vector<std::string> faults_;
+
+    // The first section that holds the key, NULL when none does.
+    const std::string* SectionOf(const char* key) const
+    {
+        for (const std::string& section : sections_)
+            if (ini_.ValueExists(section, key)) return &section;
+        return nullptr;
+    }
 };
 
 void add_sections(const TIniFile& ini, std::initializer_list<const char*> sections,
