@@ -153,6 +153,30 @@ int load_failed() {
 
 bool is_md2(const char* file) { return jstricmp(get_extension(file).c_str(), "md2") == 0; }
 
+group* top_group(group* g) {
+    while (g && g->father) g = g->father;
+    return g;
+}
+
+// The group that holds exactly the added polygons: the one group the file put above all of them,
+// else a new one named after the file that takes the polygons without a group and the groups at
+// the top of the others.
+group* group_of_added(polygon* added, const char* file) {
+    group* shared = added ? top_group(added->owner_group) : nullptr;
+    for (polygon* p = added; p && shared; p = p->next) {
+        if (top_group(p->owner_group) != shared) shared = nullptr;
+    }
+    if (shared) return shared;
+    group* g = group_create(&engine_state.groups, get_file_title(file).c_str());
+    if (!g) return nullptr;
+    for (polygon* p = added; p; p = p->next) {
+        group* top = top_group(p->owner_group);
+        if (!top) p->owner_group = g;
+        else group_set_father_group(top, g);
+    }
+    return g;
+}
+
 }  // namespace
 
 void engine_init_world_state(int editor, int red_bits, int green_bits, int blue_bits, int keep_bitmaps) {
@@ -242,14 +266,21 @@ group* engine_add_world_any_format(const char* file, const char* world_directory
     if (jstricmp(get_extension(file).c_str(), "wld") == 0)
         return engine_add_world(file, world_directory, bitmaps_directory, position);
     polygon* taken = nullptr;
+    group* top = nullptr;
     if (is_md2(file)) {
         // Into the live state, so that an unchanged model's animation is used again.
         const std::string path = str_concatenate_paths(file, world_directory);
-        if (anim3d_load_md2_file(path.c_str(), &taken)) append_to_main_root(taken);
+        if (!anim3d_load_md2_file(path.c_str(), &taken)) return nullptr;
+    } else if (scratch_load(file, world_directory, bitmaps_directory, true, &taken, &top) != 0) {
         return nullptr;
     }
-    group* top = nullptr;
-    if (scratch_load(file, world_directory, bitmaps_directory, true, &taken, &top) != 0) return nullptr;
+    // The binary reader names the added world's group; the other formats have theirs found or made.
+    if (!top) top = group_of_added(taken, file);
+    if (!top) {
+        // Added without a group to answer, they would be added again by a caller told it failed.
+        polygon_list_free(&taken);
+        return nullptr;
+    }
     append_to_main_root(taken);
     return top;
 }

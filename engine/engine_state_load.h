@@ -17,8 +17,10 @@ int engine_load_world(const char* file, const char* world_directory, const char*
 // Reads a further text world and places it as a static object at position; its group, or NULL.
 group* engine_add_world(const char* file, const char* world_directory, const char* bitmaps_directory,
                         const vec3& position);
-// Any format: text worlds as above; others through a scratch state, their polygons appended to
-// the MAIN root. The group the reader reports, or NULL.
+// Any format: text worlds as above; others through a scratch state (MD2 models in the live one),
+// their polygons appended to the MAIN root. The group that holds exactly the added polygons (for
+// formats whose reader names none, the one group above them, else a new one named after the
+// file), or NULL when nothing was added.
 group* engine_add_world_any_format(const char* file, const char* world_directory, const char* bitmaps_directory,
                                    const vec3& position);
 // The polygons of a world file, loaded in a scratch state (an MD2 model in the live state, its

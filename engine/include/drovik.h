@@ -756,7 +756,7 @@ DROVIK_API int Drovik_object_replace_animation_using_names(DROVIK_HANDLE object,
 #define DROVIK_CLIP_INSIDE 2 /* wholly inside the view */
 #define DROVIK_CLIP_CUT 3
 
-DROVIK_API DROVIK_HANDLE Drovik_engine_add_world(const char* world_file, const char* world_folder, const char* bitmaps_folder, const double position[3]); /* editor mode (opens an empty editor world first when none is loaded); files as Drovik_engine_load_world; a text world's origin goes to position, other formats ignore it; the new group of a text or binary world, NULL for the others (their polygons are added all the same) and on failure */
+DROVIK_API DROVIK_HANDLE Drovik_engine_add_world(const char* world_file, const char* world_folder, const char* bitmaps_folder, const double position[3]); /* editor mode (opens an empty editor world first when none is loaded); files as Drovik_engine_load_world; a text world's origin goes to position, other formats ignore it; the group that holds exactly the added polygons, named after the file's base name (made unique); NULL when the file could not be added */
 DROVIK_API int Drovik_engine_add_polygon(DROVIK_HANDLE polygon); /* needs a world; editor mode; a valid polygon onto the MAIN module; 0 / -1 */
 DROVIK_API int Drovik_engine_reduce_polygons_count(double tolerance); /* needs a world; editor mode; joins pairs of polygons, returns the joins */
 DROVIK_API int Drovik_engine_get_number_of_loaded_bitmaps(void);

@@ -179,7 +179,10 @@ TEST_F(Md2Model, AModelLoadsAsAWorldAndAddsIntoTheLiveState) {
     EXPECT_STREQ(engine_state.main_module->name, "MAIN");
     EXPECT_EQ(polygon_list_count(engine_state.main_module->root->polygons), 2);
     ASSERT_EQ(count_animations(), 1);
-    EXPECT_EQ(engine_add_world_any_format("walker.md2", folder.string().c_str(), nullptr, {0, 0, 0}), nullptr);
+    group* added = engine_add_world_any_format("walker.md2", folder.string().c_str(), nullptr, {0, 0, 0});
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->name, "walker");
+    EXPECT_EQ(group_get_number_of_polygons(added), 2);
     EXPECT_EQ(count_animations(), 1) << "the unchanged model's animation is used again";
     EXPECT_EQ(polygon_list_count(engine_state.main_module->root->polygons), 4);
 }

@@ -365,6 +365,30 @@ TEST_F(StateTest, AddingAnotherFormatAppendsItsPolygons) {
     world_formats_set_reader("raw", nullptr);
 }
 
+TEST_F(StateTest, AddedPolygonsUnderSeveralTopGroupsAreAnsweredByOneGroupAboveThem) {
+    world_formats_set_reader("raw", scene_reader);
+    scene() = [] { add_floor(add_module("MAIN"), 0, 0, 0, 50, "ground"); };
+    ASSERT_EQ(load("live.wld", load_flags::editor), 0);
+    // Object groups stay out of "the_world": the added world keeps two groups at its top.
+    scene() = [] {
+        module* main = add_module("MAIN");
+        double x = 300;
+        for (const char* name : {"car", "bus"}) {
+            group* g = group_create(&engine_state.groups, name);
+            g->holds_object_parameters = 1;
+            add_floor(main, x += 20, 0, 0, 5, name)->owner_group = g;
+        }
+    };
+    group* added = engine_add_world_any_format("extra.raw", folder.string().c_str(), nullptr, {0, 0, 0});
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->name, "extra");
+    EXPECT_EQ(find_group("car")->father, added);
+    EXPECT_EQ(find_group("bus")->father, added);
+    EXPECT_EQ(group_get_number_of_polygons(added), 2);
+    EXPECT_EQ(group_get_number_of_polygons(nullptr), 3);
+    world_formats_set_reader("raw", nullptr);
+}
+
 TEST_F(StateTest, CloseWritesSixtyFourBitStatistics) {
     ASSERT_EQ(load(nullptr), 0);
     engine_state.statistics.frames = 2;

@@ -1,10 +1,14 @@
-# Writes the fenced ```c block that directly follows the line "<!-- example: NAME -->" in README to
-# OUTPUT. Usage: cmake -DREADME=... -DNAME=... -DOUTPUT=... -P extract_example.cmake
+# Writes the fenced ```FENCE block (FENCE is c unless given) that directly follows the line
+# "<!-- example: NAME -->" in the Markdown file README to OUTPUT.
+# Usage: cmake -DREADME=... -DNAME=... -DOUTPUT=... [-DFENCE=text] -P extract_example.cmake
+if(NOT FENCE)
+  set(FENCE c)
+endif()
 file(READ ${README} text)
-set(opening "<!-- example: ${NAME} -->\n```c\n")
+set(opening "<!-- example: ${NAME} -->\n```${FENCE}\n")
 string(FIND "${text}" "${opening}" start)
 if(start EQUAL -1)
-  message(FATAL_ERROR "${README}: no ```c block marked as the example ${NAME}")
+  message(FATAL_ERROR "${README}: no ```${FENCE} block marked as the example ${NAME}")
 endif()
 string(LENGTH "${opening}" opening_length)
 math(EXPR start "${start} + ${opening_length}")
