@@ -676,7 +676,15 @@ TEST_F(YardTest, DamagedModelFilesAreNamedOnceAndTheirVehiclesStayOut)
         {"a negative cross-section", false, {{"xArea=8", "xArea=-1"}},
          "[data] xArea=-1 is not a cross-section area from 0 to 200"},
         {"a brake force in fractions", false, {{"maxBrake=40", "maxBrake=40.5"}},
-         "[data] maxBrake=40.5 is not a brake force from 0 to 10000 kN"},
+         "[data] maxBrake=40.5 is not a whole number from 0 to 10000 kN"},
+        {"every whole number of a unit in fractions", true,
+         {{"maxTraction=90", "maxTraction=90.5"}, {"power_hp=800", "power_hp=800.5"},
+          {"maxBrake=40", "maxBrake=0.25"}, {"numAxles=4", "numAxles=4.5"}},
+         "[loco physics] maxTraction=90.5 is not a whole number from 0 to 10000 kN.\r[loco physics] power_hp=800.5 is "
+         "not a whole number from 0 to 100000 hp.\r[loco physics] maxBrake=0.25 is not a whole number from 0 to "
+         "10000 kN.\r[loco physics] numAxles=4.5 is not a whole number from 1 to 200"},
+        {"a fraction beyond the bound", false, {{"maxBrake=40", "maxBrake=10000.5"}},
+         "[data] maxBrake=10000.5 is not a brake force from 0 to 10000 kN"},
         {"two faults, each on its line", false, {{"mass=20", "mass=0"}, {"numAxles=4", "numAxles=201"}},
          "[data] mass=0 is not a mass from 0.1 to 2000 t.\r[data] numAxles=201 is not a number of axles from 1 "
          "to 200"},
