@@ -9,6 +9,14 @@ namespace {
 
 constexpr size_t kFaultsShown = 5;
 
+// The text followed by the bound's unit, when it has one.
+std::string WithUnit(std::string text, const TBound& bound)
+{
+    if (*bound.unit)
+        text += std::string(" ") + bound.unit;
+    return text;
+}
+
 }  // namespace
 
 bool WithinBound(double value, const TBound& bound)
@@ -53,15 +61,25 @@ std::string BoundLimits(const TBound& bound)
 
 std::string BoundRange(const TBound& bound)
 {
-    std::string range = BoundLimits(bound);
-    if (*bound.unit)
-        range += std::string(" ") + bound.unit;
-    return range;
+    return WithUnit(BoundLimits(bound), bound);
+}
+
+std::string NumberLimits(const TBound& bound, bool whole)
+{
+    return std::string(whole ? "a whole number " : "a number ") + BoundLimits(bound);
 }
 
 std::string OutsideBound(const std::string& name, const std::string& text, const TBound& bound)
 {
     return name + "=" + text + " is not " + bound.what + " " + BoundRange(bound);
+}
+
+std::string NumberFault(const std::string& name, const std::string& text, const TBound& bound, bool whole)
+{
+    double real = 0.0;
+    if (whole && RealWithin(text, bound, &real))
+        return WithUnit(name + "=" + text + " is not " + NumberLimits(bound, true), bound);
+    return OutsideBound(name, text, bound);
 }
 
 std::string BoundFault(const std::string& name, const std::string& text, double value,

@@ -23,9 +23,15 @@ bool NumberWithin(const std::string& text, const TBound& bound, bool whole, doub
 std::string BoundLimits(const TBound& bound);
 // "from <low> to <high> <unit>"
 std::string BoundRange(const TBound& bound);
+// "a whole number from <low> to <high>", or "a number ..." when whole is not set.
+std::string NumberLimits(const TBound& bound, bool whole);
 // "<name>=<text> is not <what> from <low> to <high> <unit>", text being the value as the file
 // gives it.
 std::string OutsideBound(const std::string& name, const std::string& text, const TBound& bound);
+// Why text is not a number within the bound, whole when whole is set: OutsideBound's text, but
+// "<name>=<text> is not a whole number from <low> to <high> <unit>" for a number within the bound
+// that a whole one is wanted for.
+std::string NumberFault(const std::string& name, const std::string& text, const TBound& bound, bool whole);
 // "" when value lies within the bound, else OutsideBound's text.
 std::string BoundFault(const std::string& name, const std::string& text, double value,
                        const TBound& bound);

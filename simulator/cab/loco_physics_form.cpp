@@ -54,8 +54,7 @@ std::string NumberProblem(const TNumberField& field)
     double value = 0.0;
     if (NumberWithin(Bytes(field.edit), field.bound, field.whole, &value))
         return "";
-    return std::string(field.name) + " must be " + (field.whole ? "a whole number " : "a number ") +
-           BoundLimits(field.bound) + field.unit + ".";
+    return std::string(field.name) + " must be " + NumberLimits(field.bound, field.whole) + field.unit + ".";
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ std::string TrainSavedMessage(const std::string& name)
     return "Train:  \"" + ShownName(name) + "\"  was saved to disk.";
 }
 
+bool SameTrainFile(const TConsist& a, const TConsist& b)
+{
+    if (a.count != b.count)
+        return false;
+    for (int i = 0; i < a.count; ++i)
+        if (EncodeVehicle(a.recs[size_t(i)]) != EncodeVehicle(b.recs[size_t(i)]))
+            return false;
+    return true;
+}
+
 std::string DamagedTrainText(const std::string& path, const std::vector<std::string>& faults)
 {
     return DamagedFileText("Train file " + ShownPath(path), faults);

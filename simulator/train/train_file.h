@@ -12,6 +12,9 @@ std::string TrainSavedMessage(const std::string& name);
 // file is kept and error says why.
 bool SaveTrain(const std::string& path, const TConsist& consist, std::string* error);
 
+// Whether the two consists are written as the same train file.
+bool SameTrainFile(const TConsist& a, const TConsist& b);
+
 // "Train file <path> is damaged: <fault>." with each further fault on a line of its own.
 std::string DamagedTrainText(const std::string& path, const std::vector<std::string>& faults);
 

@@ -98,7 +98,7 @@ bool ReadVehicleKey(const std::string& section, const TVehicleKey& key, const st
 {
     if (NumberWithin(text, key.bound, key.whole, value))
         return true;
-    faults->push_back(OutsideBound("[" + section + "] " + key.key, text, key.bound));
+    faults->push_back(NumberFault("[" + section + "] " + key.key, text, key.bound, key.whole));
     return false;
 }
 

@@ -99,6 +99,14 @@ std::string UnplacedText(const std::string& name)
     return "\r\"" + ShownName(name) + "\" cannot be placed in the train.";
 }
 
+// Asked before OK drops a train made up: the file it would be saved to, when its name is one
+// the train can be saved under.
+std::string UnsavedTrainQuestion(const std::string& file)
+{
+    const std::string question = "The train made up here is not saved. Save it";
+    return file.empty() ? question + "?" : question + " to " + ShownFile(file) + "?";
+}
+
 // False when the model's file is missing, or (error set) when its name does not fit a record.
 bool model_file_readable(const std::string& iniPath, const std::string& name, std::string* error)
 {
@@ -343,26 +351,58 @@ void TYardForm1::OkClick()
 
 void TYardForm1::done(int result)
 {
-    if (result == 1 && (saveOnOk_ || SaveChecked()) && !SaveEditedTrain()) {
-        Edit1->setFocus();
+    if (result == 1 && !OkMayClose())
         return;
-    }
     QDialog::done(result);
+}
+
+bool TYardForm1::OkMayClose()
+{
+    if (!saveOnOk_ && !SaveChecked()) {
+        if (!TrainWouldBeLost())
+            return true;
+        const std::string question = UnsavedTrainQuestion(TrainNameFault().empty() ? trainPath_ : "");
+        const int answer =
+            plat_message_box(message_caption, question.c_str(), PLAT_ICON_QUESTION, PLAT_BUTTONS_YES_NO_CANCEL);
+        if (answer != PLAT_ANSWER_YES)
+            return answer == PLAT_ANSWER_NO;
+    }
+    saved_ = SaveEditedTrain();
+    if (!saved_)
+        Edit1->setFocus();
+    return saved_;
+}
+
+// Whether OK without a save would replace a train made up here: by the train file's, or by no
+// train when the file is missing or damaged.
+bool TYardForm1::TrainWouldBeLost() const
+{
+    if (consist_.count == 0)
+        return false;
+    TConsist onFile;
+    std::string error;
+    if (!LoadTrain(trainPath_, onFile, &error))
+        ClearConsist(onFile);
+    return !SameTrainFile(consist_, onFile);
+}
+
+// Why the train cannot be saved under the name typed; "" when it can.
+std::string TYardForm1::TrainNameFault() const
+{
+    const std::string name = Bytes(Edit1->text());
+    if (name.find_first_not_of(" \t") == std::string::npos)
+        return "Train Name may not be empty: the train is saved under it.";
+    if (name.find_first_of("\\/") != std::string::npos)
+        return "Enter a train name without \"\\\" or \"/\".";
+    std::string error;
+    NameFitsFile("train", name, trainPath_, &error);
+    return error;
 }
 
 bool TYardForm1::SaveEditedTrain()
 {
-    const std::string name = Bytes(Edit1->text());
-    if (name.find_first_not_of(" \t") == std::string::npos) {
-        ShowError("Train Name may not be empty: the train is saved under it.");
-        return false;
-    }
-    if (name.find_first_of("\\/") != std::string::npos) {
-        ShowError("Enter a train name without \"\\\" or \"/\".");
-        return false;
-    }
-    std::string error;
-    if (!NameFitsFile("train", name, trainPath_, &error)) {
+    std::string error = TrainNameFault();
+    if (!error.empty()) {
         ShowError(error);
         return false;
     }
@@ -419,6 +459,7 @@ void TYardForm1::FormShow()
         trainPath_ = SimState.paths.train;
         Edit1->setText(Latin1(trainName_));
     } else {
+        trainName_ = "Enter Train Name";
         trainPath_ = RootPath("\\rail yard\\Enter Train Name.trn");
     }
     current_.picturePath.clear();
@@ -556,7 +597,7 @@ TBuildResult BuildTrain(QWidget* parent, const std::string& root, TYardSave when
 
     // A train to be saved was saved by OK.
     std::string error;
-    const bool save = when == TYardSave::Always || form.SaveChecked();
+    const bool save = form.Saved();
     TConsist train = form.EditedConsist();
     if (!save && !LoadTrain(form.TrainPath(), train, &error)) {
         plat_message_box(message_caption, error.c_str(), PLAT_ICON_ERROR, PLAT_BUTTONS_OK);

@@ -75,9 +75,14 @@ public:
     bool SaveChecked() const;
     // OK saves the train whatever the check box says.
     void SaveOnOk() { saveOnOk_ = true; }
+    // Whether OK saved the train made up.
+    bool Saved() const { return saved_; }
     // OK: a train to be saved is saved here, under a name without a folder in it and, when
     // its file exists, only if the user agrees to replace it. A train that cannot be saved
-    // keeps the window open with the train made up, and a message says why.
+    // keeps the window open with the train made up, and a message says why. Without a save,
+    // a train made up that differs from the one the train file gives (none when the file is
+    // missing or damaged) is not dropped unasked: Yes saves it as above, No lets it go, Cancel
+    // keeps the window open as it is.
     void OkClick();
     void done(int result) override;
 
@@ -115,6 +120,7 @@ private:
     friend class TYardGrid;
     std::string root_;
     bool saveOnOk_ = false;
+    bool saved_ = false;
     TConsist consist_;
     TYardVehicle current_;
     std::string trainPath_;
@@ -128,6 +134,9 @@ private:
     void ShowPicture(const std::string& path);
     void ShowError(const std::string& error);
     bool RefuseLongName(QComboBox* box, const QString& name);
+    bool OkMayClose();
+    bool TrainWouldBeLost() const;
+    std::string TrainNameFault() const;
     bool SaveEditedTrain();
     // Reads the model chosen in box (a traction unit or a car) and shows its memo and picture.
     void ChooseModel(QComboBox* box, const QString& name, bool traction);
@@ -138,10 +147,10 @@ enum class TBuildResult { Cancelled, Saved, Loaded };
 // Consist . . .") or always ("Add Train . . .").
 enum class TYardSave { WhenChecked, Always };
 
-// Shows the yard over Consist. On OK with a save (see TYardSave) the edited train is saved by
-// the yard (the caller refreshes its train list) and becomes Consist; on OK without one the train
-// file named in the yard replaces Consist. Either way the train path and name of SimState
-// follow. Cancel changes nothing. root "" is SimState's root, or the working folder when that
-// is empty too. Takes SimLock only around the shared state.
+// Shows the yard over Consist. On OK with a save (see TYardSave, or the user's answer when OK
+// asks) the edited train is saved by the yard (the caller refreshes its train list) and becomes
+// Consist; on OK without one the train file named in the yard replaces Consist. Either way the
+// train path and name of SimState follow. Cancel changes nothing. root "" is SimState's root,
+// or the working folder when that is empty too. Takes SimLock only around the shared state.
 TBuildResult BuildTrain(QWidget* parent, const std::string& root = "",
                         TYardSave when = TYardSave::WhenChecked);

@@ -6,6 +6,7 @@
 
 #include "../../common/box_answers.h"
 #include "../../common/box_texts.h"
+#include "../../common/files.h"
 
 #include <platform/msgbox.h>
 
@@ -23,9 +24,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,22 @@ protected:
         return "The rolling stock file " + Root() +
                "/rolling stock/BAD/BAD.ini is damaged: [data] mass=heavy is not a mass from 0.1 to 2000 t.\r"
                "\"BAD\" cannot be placed in the train.";
+    }
+    // The train driven as a loaded situation leaves it: the traction unit and cars BOX-40 cars,
+    // saved in the rail yard under name.
+    void DriveTrainOnFile(const std::string& name, int cars) const
+    {
+        TYardVehicle loco, car;
+        std::vector<std::string> memo;
+        std::string error;
+        ASSERT_TRUE(ReadTractionInfo(TractionBase(Root(), "RE-RUZ125") + ".ini", "RE-RUZ125", loco, memo, &error));
+        ASSERT_TRUE(ReadCarInfo(CarBase(Root(), "BOX-40") + ".ini", "BOX-40", car, memo, &error));
+        ClearConsist(Consist);
+        AddVehicle(Consist, 0, loco.rec);
+        for (int i = 1; i <= cars; ++i) AddVehicle(Consist, i, car.rec);
+        ASSERT_TRUE(SaveTrain((root / "rail yard" / (name + ".trn")).string(), Consist, &error)) << error;
+        SimState.paths.train = Root() + "\\rail yard\\" + name + ".trn";
+        SimState.trainName = name;
     }
     // The yard window over an empty train, with the traction unit placed at position 0.
     std::unique_ptr<TYardForm1> YardWithLoco() const
@@ -494,13 +512,16 @@ TEST_F(YardTest, BuildTrainSavesOrLoadsOnOkAndKeepsAllOnCancel)
     ASSERT_FALSE(plat_message_box_records().empty());
     EXPECT_EQ(plat_message_box_records().back().text, "Train:  \"Freight\"  was saved to disk.");
 
-    // OK without saving reads the named file back, whatever was placed meanwhile.
+    // OK without saving, the train made up let go when asked, reads the named file back.
     auto place_more = [](TYardForm1& form) {
         EXPECT_EQ(form.Edit1->text(), "Freight");
         form.ChooseCar("BOX-40");
         form.DrawGrid1MouseDown(2, 0, false);
     };
-    EXPECT_EQ(RunBuildTrain(Root(), place_more, 1), TBuildResult::Loaded);
+    {
+        const ScopedBoxAnswer dontSave(PLAT_ANSWER_NO);
+        EXPECT_EQ(RunBuildTrain(Root(), place_more, 1), TBuildResult::Loaded);
+    }
     EXPECT_EQ(Consist.count, 2);
     ClearConsist(Consist);
 }
@@ -643,6 +664,195 @@ TEST_F(YardTest, SavingOverAnExistingTrainAsksFirst)
     ClearConsist(Consist);
 }
 
+// What a user saw and left when the yard was worked through BuildTrain and OK was answered.
+struct TOkRun {
+    TBuildResult result;
+    bool openAfterOk;
+    int madeUpAfterOk;
+};
+
+// Opens the yard over the train driven, lets steps make up a train, presses OK with the tick off
+// and answer to any question, and presses Cancel when the yard is still open.
+TOkRun PressOk(const std::string& root, std::function<void(TYardForm1&)> steps, int answer)
+{
+    TOkRun run{};
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TYardForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        steps(*form);
+        {
+            const ScopedBoxAnswer click(answer);
+            form->OkButton->click();
+        }
+        run.openAfterOk = form->isVisible();
+        run.madeUpAfterOk = form->EditedConsist().count;
+        if (run.openAfterOk) form->CancelButton->click();
+    });
+    run.result = BuildTrain(nullptr, root);
+    return run;
+}
+
+// Chooses BOX-40 in the car box and places it at position p.
+void PlaceCar(TYardForm1& form, int p)
+{
+    form.CarBox->setCurrentIndex(form.CarBox->findText("BOX-40"));
+    emit form.CarBox->textActivated("BOX-40");
+    form.DrawGrid1MouseDown(p % 5, p / 5, false);
+}
+
+// Edit / "Train Consist . . ." over the train of a situation, one more car placed and "Save Train
+// to file" left unticked: OK asks before the file's train replaces the one made up. Yes saves it
+// as the tick does, No lets the file's train be driven, Cancel keeps the yard open as it was.
+TEST_F(YardTest, OkAsksBeforeTheFilesTrainReplacesTheOneMadeUp)
+{
+    const fs::path file = root / "rail yard" / "Demo Freight.trn";
+    const std::string question =
+        "The train made up here is not saved. Save it to " + Root() + "/rail yard/Demo Freight.trn?";
+    const struct {
+        int answer;
+        std::vector<std::string> boxes;
+        TBuildResult result;
+        bool openAfterOk;
+        int driven;  // vehicles in the file and driven after
+    } cases[] = {
+        {PLAT_ANSWER_YES,
+         {question, Root() + "/rail yard/Demo Freight.trn already exists. Replace it?",
+          "Train:  \"Demo Freight\"  was saved to disk."},
+         TBuildResult::Saved, false, 6},
+        {PLAT_ANSWER_NO, {question}, TBuildResult::Loaded, false, 5},
+        {PLAT_ANSWER_CANCEL, {question}, TBuildResult::Cancelled, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DriveTrainOnFile("Demo Freight", 4);
+        const std::string before = read_file(file);
+        plat_message_box_clear_records();
+        int placed = 0;
+        const TOkRun run = PressOk(Root(), [&](TYardForm1& form) {
+            PlaceCar(form, 5);
+            placed = form.EditedConsist().count;
+        }, c.answer);
+        EXPECT_EQ(placed, 6);
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        ASSERT_FALSE(plat_message_box_records().empty());
+        EXPECT_EQ(plat_message_box_records()[0].buttons, PLAT_BUTTONS_YES_NO_CANCEL);
+        EXPECT_EQ(plat_message_box_records()[0].icon, PLAT_ICON_QUESTION);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.openAfterOk, c.openAfterOk);
+        if (c.openAfterOk) {
+            EXPECT_EQ(run.madeUpAfterOk, 6);
+        }
+        EXPECT_EQ(fs::file_size(file), size_t(c.driven) * 120);
+        if (c.driven == 5) {
+            EXPECT_EQ(read_file(file), before);
+        }
+        EXPECT_EQ(Consist.count, c.driven);
+        EXPECT_EQ(SimState.paths.train, Root() + "\\rail yard\\Demo Freight.trn");
+    }
+    ClearConsist(Consist);
+}
+
+// OK over the train the file gives asks nothing: nothing placed, a vehicle looked at with
+// Alt + click, or a car replaced by one of its kind.
+TEST_F(YardTest, OkOverTheFilesTrainAsksNothing)
+{
+    const std::pair<const char*, std::function<void(TYardForm1&)>> cases[] = {
+        {"nothing placed", [](TYardForm1&) {}},
+        {"Alt + click", [](TYardForm1& form) { form.DrawGrid1MouseDown(2, 0, true); }},
+        {"a car replaced by its like", [](TYardForm1& form) { PlaceCar(form, 2); }},
+    };
+    for (const auto& [what, steps] : cases) {
+        SCOPED_TRACE(what);
+        DriveTrainOnFile("Demo Freight", 4);
+        const std::string before = read_file(root / "rail yard" / "Demo Freight.trn");
+        plat_message_box_clear_records();
+        const TOkRun run = PressOk(Root(), steps, PLAT_ANSWER_CANCEL);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(run.result, TBuildResult::Loaded);
+        EXPECT_FALSE(run.openAfterOk);
+        EXPECT_EQ(Consist.count, 5);
+        EXPECT_EQ(read_file(root / "rail yard" / "Demo Freight.trn"), before);
+    }
+    ClearConsist(Consist);
+}
+
+// A situation whose train file is damaged leaves no train, and the yard opens empty under the
+// name "Enter Train Name". OK does not drop a train made up there unasked: Yes saves it under that
+// name, as the tick would, and it is driven; No leaves no train. A name that a train cannot be
+// saved under is not offered: Yes then says why and keeps the yard open. A long name is shortened.
+TEST_F(YardTest, OkAsksBeforeATrainMadeUpOverADamagedFileIsDropped)
+{
+    const std::string longName = std::string(LongestTrainName() - 1, 'y') + "z";
+    const std::string question = "The train made up here is not saved. Save it to " + Root() +
+                                 "/rail yard/Enter Train Name.trn?";
+    const struct {
+        std::string name;  // "" leaves the name the yard gives
+        int answer;
+        std::vector<std::string> boxes;
+        TBuildResult result;
+        bool openAfterOk;
+        int driven;
+    } cases[] = {
+        {"", PLAT_ANSWER_YES, {question, "Train:  \"Enter Train Name\"  was saved to disk."}, TBuildResult::Saved,
+         false, 1},
+        {"", PLAT_ANSWER_NO, {question}, TBuildResult::Loaded, false, 0},
+        {"a/b",
+         PLAT_ANSWER_YES,
+         {"The train made up here is not saved. Save it?", "Enter a train name without \"\\\" or \"/\"."},
+         TBuildResult::Cancelled,
+         true,
+         0},
+        {longName,
+         PLAT_ANSWER_CANCEL,
+         {"The train made up here is not saved. Save it to " + Root() +
+          "/rail yard/yyyyyyyyyyyyyyyyyyyyyyyy...yyyyyyyyz.trn?"},
+         TBuildResult::Cancelled,
+         true,
+         0},
+    };
+    const fs::path broken = root / "rail yard" / "Broken.trn";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("name \"" + c.name + "\"");
+        fs::remove_all(root / "rail yard");
+        fs::create_directories(root / "rail yard");
+        DriveTrainOnFile("Broken", 2);
+        const std::string damaged = read_file(broken).substr(0, 250);
+        WriteFile(broken, damaged);
+        TConsist loaded;
+        std::string error;
+        ASSERT_FALSE(LoadTrain(broken.string(), loaded, &error));
+        ClearConsist(Consist);
+        plat_message_box_clear_records();
+        std::string named;
+        const TOkRun run = PressOk(Root(), [&](TYardForm1& form) {
+            named = form.Edit1->text().toStdString();
+            form.TractionBox->setCurrentIndex(0);
+            emit form.TractionBox->textActivated("RE-RUZ125");
+            form.DrawGrid1MouseDown(0, 0, false);
+            if (c.name.empty()) return;
+            form.Edit1->setText(QString::fromStdString(c.name));
+            form.Edit1Change(QString::fromStdString(c.name));
+        }, c.answer);
+        EXPECT_EQ(named, "Enter Train Name");
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.openAfterOk, c.openAfterOk);
+        if (c.openAfterOk) {
+            EXPECT_EQ(run.madeUpAfterOk, 1);
+        }
+        EXPECT_EQ(Consist.count, c.driven);
+        EXPECT_EQ(read_file(broken), damaged);
+        const fs::path saved = root / "rail yard" / "Enter Train Name.trn";
+        EXPECT_EQ(fs::exists(saved), c.driven == 1);
+        if (c.driven == 1) {
+            EXPECT_EQ(fs::file_size(saved), 120u);
+            EXPECT_EQ(SimState.paths.train, Root() + "\\rail yard\\Enter Train Name.trn");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(root / "rail yard"), fs::directory_iterator()), c.driven == 1 ? 2 : 1);
+    }
+    ClearConsist(Consist);
+}
+
 // Edit / "Train Consist . . .": a model file that gives a value no real vehicle has, or lacks
 // one, is named once with the key and what was expected, its vehicle is not placed, the file is
 // left as it was, and the train saved on OK is one that loads again. Values at the very bounds
@@ -676,7 +886,15 @@ TEST_F(YardTest, DamagedModelFilesAreNamedOnceAndTheirVehiclesStayOut)
         {"a negative cross-section", false, {{"xArea=8", "xArea=-1"}},
          "[data] xArea=-1 is not a cross-section area from 0 to 200"},
         {"a brake force in fractions", false, {{"maxBrake=40", "maxBrake=40.5"}},
-         "[data] maxBrake=40.5 is not a brake force from 0 to 10000 kN"},
+         "[data] maxBrake=40.5 is not a whole number from 0 to 10000 kN"},
+        {"every whole number of a unit in fractions", true,
+         {{"maxTraction=90", "maxTraction=90.5"}, {"power_hp=800", "power_hp=800.5"},
+          {"maxBrake=40", "maxBrake=0.25"}, {"numAxles=4", "numAxles=4.5"}},
+         "[loco physics] maxTraction=90.5 is not a whole number from 0 to 10000 kN.\r[loco physics] power_hp=800.5 is "
+         "not a whole number from 0 to 100000 hp.\r[loco physics] maxBrake=0.25 is not a whole number from 0 to "
+         "10000 kN.\r[loco physics] numAxles=4.5 is not a whole number from 1 to 200"},
+        {"a fraction beyond the bound", false, {{"maxBrake=40", "maxBrake=10000.5"}},
+         "[data] maxBrake=10000.5 is not a brake force from 0 to 10000 kN"},
         {"two faults, each on its line", false, {{"mass=20", "mass=0"}, {"numAxles=4", "numAxles=201"}},
          "[data] mass=0 is not a mass from 0.1 to 2000 t.\r[data] numAxles=201 is not a number of axles from 1 "
          "to 200"},
