@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "demo_world.h"
+#include "demo_world_bitmaps.h"
 #include "drovik.h"
 #include "world_bitmaps_fixture.h"
 
@@ -38,7 +40,7 @@ struct pixel {
 
 // The top and bottom halves of each quad; the tree's top is its key colour, so the background
 // shows there. RGB565 keeps the colours to 8 (green 4) steps.
-const pixel pixels[] = {{"house top", 50, 52, 200, 96, 48},  {"house bottom", 50, 66, 40, 80, 160},
+const std::vector<pixel> pixels = {{"house top", 50, 52, 200, 96, 48},  {"house bottom", 50, 66, 40, 80, 160},
                         {"grass top", 80, 52, 56, 200, 56},  {"grass bottom", 80, 66, 16, 64, 24},
                         {"tree top", 110, 52, 160, 160, 168}, {"tree bottom", 110, 70, 0, 128, 0}};
 
@@ -50,7 +52,7 @@ struct load_case {
     int flags;
 };
 
-const load_case loads[] = {{"editor", DROVIK_LOAD_EDITOR_MODE},
+const std::vector<load_case> loads = {{"editor", DROVIK_LOAD_EDITOR_MODE},
                            {"editor_read_only", DROVIK_LOAD_EDITOR_MODE | DROVIK_LOAD_READ_ONLY_BITMAPS},
                            {"viewer", DROVIK_LOAD_VIEWER_MODE},
                            {"viewer_read_only", DROVIK_LOAD_READ_ONLY_BITMAPS}};
@@ -68,15 +70,30 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The probe run in a fresh folder of its own on each load case's copy of the saved world; what it
-// printed.
-std::string probe(const fs::path& root, const std::string& world_file) {
+// What a save left in its bitmaps folder, and what the probe printed on the saved world.
+struct read_back {
+    std::string files;
+    std::string printed;
+};
+
+// Saves the loaded world as <root>/saved/<world_file> with the save flags, copies the saved folder
+// once for each load case to <root>/<case> and removes it, then runs the probe in a fresh folder
+// of its own on those copies, one load after the other, telling the pixels given.
+read_back save_and_read_back(const fs::path& root, const std::string& world_file, int flags,
+                             const std::vector<load_case>& cases, const std::vector<pixel>& shown) {
+    const fs::path saved = root / "saved";
+    fs::create_directories(saved);
+    read_back r;
+    EXPECT_EQ(Drovik_engine_save((saved / world_file).c_str(), nullptr, flags), 0);
+    r.files = joined(listing(saved / "bitmaps"));
+    for (const load_case& l : cases) fs::copy(saved, root / l.folder, fs::copy_options::recursive);
+    fs::remove_all(saved);
     const fs::path run_folder = root / "run";
     fs::create_directories(run_folder);
     std::string command = "cd '" + run_folder.string() + "' && '" WORLD_BITMAPS_PROBE "' " +
-                          std::to_string(std::size(pixels));
-    for (const pixel& p : pixels) command += " " + std::to_string(p.x) + " " + std::to_string(p.y);
-    for (const load_case& l : loads) {
+                          std::to_string(shown.size());
+    for (const pixel& p : shown) command += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    for (const load_case& l : cases) {
         const fs::path copy = root / l.folder;
         command += " " + world_file + " '" + copy.string() + "' '" + (copy / "bitmaps").string() + "' " +
                    std::to_string(l.flags);
@@ -84,16 +101,18 @@ std::string probe(const fs::path& root, const std::string& world_file) {
     command += " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(run_folder / "err.txt");
-    return read_file(run_folder / "out.txt");
+    r.printed = read_file(run_folder / "out.txt");
+    return r;
 }
 
 // Checks the probe's lines for one load: its summary as written, then each pixel near its colour.
-void check_load(std::istringstream& out, const load_case& l) {
+void check_load(std::istringstream& out, const load_case& l, const std::string& summary,
+                const std::vector<pixel>& shown) {
     SCOPED_TRACE(l.folder);
     std::string line;
     std::getline(out, line);
-    EXPECT_EQ(line, "load " + std::to_string(l.flags) + ": answer 0, last error \"\", bitmaps 3, polygons naming one 3, showing one 3");
-    for (const pixel& p : pixels) {
+    EXPECT_EQ(line, "load " + std::to_string(l.flags) + ": answer 0, last error \"\", " + summary);
+    for (const pixel& p : shown) {
         std::getline(out, line);
         int x = 0, y = 0, red = -1, green = -1, blue = -1;
         ASSERT_EQ(std::sscanf(line.c_str(), "pixel %d %d: %d %d %d", &x, &y, &red, &green, &blue), 5) << line;
@@ -103,45 +122,66 @@ void check_load(std::istringstream& out, const load_case& l) {
     }
 }
 
+struct save_case {
+    const char* what;
+    int flags;
+    const char* extension;
+};
+
+const save_case saves[] = {
+    {"bmp", DROVIK_SAVE_BITMAPS_BMP, "wld"},       {"bmp", DROVIK_SAVE_BITMAPS_BMP, "drovik"},
+    {"jpeg", DROVIK_SAVE_BITMAPS_JPEG, "wld"},     {"jpeg", DROVIK_SAVE_BITMAPS_JPEG, "drovik"},
+    {"engine", DROVIK_SAVE_BITMAPS_ENGINE, "wld"}, {"engine", DROVIK_SAVE_BITMAPS_ENGINE, "drovik"},
+    {"by_kind", DROVIK_SAVE_BITMAPS_BY_KIND, "wld"}, {"by_kind", DROVIK_SAVE_BITMAPS_BY_KIND, "drovik"},
+};
+
 }  // namespace
 
 // Worlds saved by this engine keep the names "HOUSE.BMP", "GRASS.JPG" and "TREE.BMP" whatever
 // files the save writes: the load finds those files by the base names.
 TEST_F(WorldBitmapsTest, ASavedWorldReadsBackEveryBitmapInAFreshProcessFromAnotherFolder) {
-    const struct {
-        const char* what;
-        int flags;
-        const char* extension;
-        const char* files;
-    } saves[] = {
-        {"bmp", DROVIK_SAVE_BITMAPS_BMP, "wld", "GRASS.bmp HOUSE.bmp TREE.bmp"},
-        {"bmp", DROVIK_SAVE_BITMAPS_BMP, "drovik", "GRASS.bmp HOUSE.bmp TREE.bmp"},
-        {"jpeg", DROVIK_SAVE_BITMAPS_JPEG, "wld", "GRASS.jpg HOUSE.jpg TREE.flt TREE.jpg"},
-        {"jpeg", DROVIK_SAVE_BITMAPS_JPEG, "drovik", "GRASS.jpg HOUSE.jpg TREE.flt TREE.jpg"},
-        {"engine", DROVIK_SAVE_BITMAPS_ENGINE, "wld", "GRASS.clr GRASS.jbm HOUSE.clr HOUSE.jbm TREE.clr TREE.jbm"},
-        {"engine", DROVIK_SAVE_BITMAPS_ENGINE, "drovik", "GRASS.clr GRASS.jbm HOUSE.clr HOUSE.jbm TREE.clr TREE.jbm"},
-        {"by kind", DROVIK_SAVE_BITMAPS_BY_KIND, "wld", "GRASS.jpg HOUSE.jpg TREE.bmp"},
-        {"by kind", DROVIK_SAVE_BITMAPS_BY_KIND, "drovik", "GRASS.jpg HOUSE.jpg TREE.bmp"},
-    };
+    const char* const files[] = {"GRASS.bmp HOUSE.bmp TREE.bmp",
+                                 "GRASS.jpg HOUSE.jpg TREE.flt TREE.jpg",
+                                 "GRASS.clr GRASS.jbm HOUSE.clr HOUSE.jbm TREE.clr TREE.jbm",
+                                 "GRASS.jpg HOUSE.jpg TREE.bmp"};
     const fs::path source = folder("source");
     write_source_world(source);
-    for (const auto& save : saves) {
+    for (size_t i = 0; i < std::size(saves); ++i) {
+        const save_case& save = saves[i];
         const std::string world_file = std::string("world.") + save.extension;
         SCOPED_TRACE(std::string(save.what) + " " + world_file);
         ASSERT_EQ(Drovik_engine_load_world("fixture.wld", source.c_str(), (source / "bitmaps").c_str(),
                                            DROVIK_LOAD_EDITOR_MODE),
                   0);
-        const fs::path saved = folder(std::string("saved_") + save.what + "_" + save.extension);
-        ASSERT_EQ(Drovik_engine_save((saved / world_file).c_str(), nullptr, save.flags), 0);
-        EXPECT_EQ(joined(listing(saved / "bitmaps")), save.files);
+        const fs::path root = folder(std::string(save.what) + "_" + save.extension);
+        const read_back r = save_and_read_back(root, world_file, save.flags, loads, pixels);
+        EXPECT_EQ(r.files, files[i / 2]);
         if (std::string(save.extension) == "wld")
-            EXPECT_NE(read_file(saved / world_file).find("BITMAP: HOUSE.BMP"), std::string::npos);
+            EXPECT_NE(read_file(root / "editor" / world_file).find("BITMAP: HOUSE.BMP"), std::string::npos);
+        std::istringstream out(r.printed);
+        for (const load_case& l : loads) check_load(out, l, "bitmaps 3, polygons naming one 3, showing one 3", pixels);
+    }
+}
 
-        const fs::path moved = folder(std::string("moved_") + save.what + "_" + save.extension);
-        for (const load_case& l : loads) fs::copy(saved, moved / l.folder, fs::copy_options::recursive);
-        fs::remove_all(saved);
-        std::istringstream out(probe(moved, world_file));
-        for (const load_case& l : loads) check_load(out, l);
+// The demo world as the demo generator makes it, saved in its own binary format with each bitmap
+// form: seven bitmaps of .bmp and .jpg names on 700 polygons, which the BSP tree a viewer load
+// builds splits into 724.
+TEST_F(WorldBitmapsTest, TheDemoWorldReadsBackItsBitmapsAfterEverySave) {
+    const fs::path demo = folder("demo");
+    ASSERT_TRUE(WriteDemoWorldBitmaps(demo.string()));
+    ASSERT_TRUE(WriteDemoWorld(demo.string()));
+    const std::string world = (demo / "world").string(), bitmaps = (demo / "world" / "bitmaps").string();
+    const std::vector<load_case> demo_loads = {loads[1], loads[2]};
+    for (const save_case& save : saves) {
+        if (std::string(save.extension) != "drovik") continue;
+        const std::string world_file = std::string("architype.") + save.extension;
+        SCOPED_TRACE(world_file + " " + save.what);
+        ASSERT_EQ(Drovik_engine_load_world("architype.drovik", world.c_str(), bitmaps.c_str(), DROVIK_LOAD_EDITOR_MODE), 0);
+        const read_back r = save_and_read_back(folder(std::string("demo_") + save.what + "_" + save.extension),
+                                               world_file, save.flags, demo_loads, {});
+        std::istringstream out(r.printed);
+        check_load(out, demo_loads[0], "bitmaps 7, polygons naming one 700, showing one 700", {});
+        check_load(out, demo_loads[1], "bitmaps 7, polygons naming one 724, showing one 724", {});
     }
 }
 
