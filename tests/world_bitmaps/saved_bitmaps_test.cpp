@@ -156,8 +156,9 @@ TEST_F(WorldBitmapsTest, ASavedWorldReadsBackEveryBitmapInAFreshProcessFromAnoth
         const fs::path root = folder(std::string(save.what) + "_" + save.extension);
         const read_back r = save_and_read_back(root, world_file, save.flags, loads, pixels);
         EXPECT_EQ(r.files, files[i / 2]);
-        if (std::string(save.extension) == "wld")
+        if (std::string(save.extension) == "wld") {
             EXPECT_NE(read_file(root / "editor" / world_file).find("BITMAP: HOUSE.BMP"), std::string::npos);
+        }
         std::istringstream out(r.printed);
         for (const load_case& l : loads) check_load(out, l, "bitmaps 3, polygons naming one 3, showing one 3", pixels);
     }
