@@ -40,9 +40,10 @@ struct pixel {
 
 // The top and bottom halves of each quad; the tree's top is its key colour, so the background
 // shows there. RGB565 keeps the colours to 8 (green 4) steps.
-const std::vector<pixel> pixels = {{"house top", 50, 52, 200, 96, 48},  {"house bottom", 50, 66, 40, 80, 160},
-                        {"grass top", 80, 52, 56, 200, 56},  {"grass bottom", 80, 66, 16, 64, 24},
-                        {"tree top", 110, 52, 160, 160, 168}, {"tree bottom", 110, 70, 0, 128, 0}};
+const std::vector<pixel> pixels = {
+    {"house top", 50, 52, 200, 96, 48},    {"house bottom", 50, 66, 40, 80, 160},
+    {"grass top", 80, 52, 56, 200, 56},    {"grass bottom", 80, 66, 16, 64, 24},
+    {"tree top", 110, 52, 160, 160, 168},  {"tree bottom", 110, 70, 0, 128, 0}};
 
 // A JPEG of a picture keeps its colours to one RGB565 step.
 constexpr int tolerance = 8;
@@ -53,9 +54,9 @@ struct load_case {
 };
 
 const std::vector<load_case> loads = {{"editor", DROVIK_LOAD_EDITOR_MODE},
-                           {"editor_read_only", DROVIK_LOAD_EDITOR_MODE | DROVIK_LOAD_READ_ONLY_BITMAPS},
-                           {"viewer", DROVIK_LOAD_VIEWER_MODE},
-                           {"viewer_read_only", DROVIK_LOAD_READ_ONLY_BITMAPS}};
+                                      {"editor_read_only", DROVIK_LOAD_EDITOR_MODE | DROVIK_LOAD_READ_ONLY_BITMAPS},
+                                      {"viewer", DROVIK_LOAD_VIEWER_MODE},
+                                      {"viewer_read_only", DROVIK_LOAD_READ_ONLY_BITMAPS}};
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
