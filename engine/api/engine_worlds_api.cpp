@@ -76,6 +76,8 @@ DROVIK_API int Drovik_engine_load_world(const char* file, const char* world_fold
                                         int flags) {
     engine_guard guard;
     if (!engine_is_initialized()) engine_first_init();
+    // What the load reports is what the last error tells after it.
+    engine_clear_last_error();
     engine_set_world_loaded(0);
     set_log_window_caption(texts::caption_load);
     if (file && log_window_shown()) {

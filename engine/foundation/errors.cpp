@@ -214,6 +214,12 @@ void engine_log_printf(const char* format, ...) {
 
 const char* engine_get_last_error() { return reporter().last_error; }
 
+void engine_clear_last_error() {
+    reporter_state& s = reporter();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.last_error[0] = '\0';
+}
+
 int engine_get_error_count() {
     reporter_state& s = reporter();
     std::lock_guard<std::recursive_mutex> guard(s.lock);

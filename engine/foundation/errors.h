@@ -22,6 +22,8 @@ void engine_log_printf(const char* format, ...) __attribute__((format(printf, 1,
 
 // The first 59 characters of the last report.
 const char* engine_get_last_error();
+// Forgets the last report, so that the last error tells what was reported since.
+void engine_clear_last_error();
 int engine_get_error_count();
 int engine_set_speaker_mode(int value);
 void toggle_debug_drawing_mode();

@@ -86,7 +86,16 @@ DROVIK_API int Drovik_3D_sequence_is_3D_sequence(DROVIK_HANDLE sequence, const c
    path is the world folder joined with the file name (the name alone when the folder is empty or
    the name is absolute); bitmap names in a world are joined the same way to the bitmaps folder
    (NULL: "bitmaps"), which is relative to the working directory, not to the world folder. A
-   bitmap that cannot be found leaves its polygons their colour; the load still succeeds. A viewer
+   bitmap name is the file it names or, when that file is missing, the newest .jpg, .bmp or .jbm
+   of its base name (so a world saved with its bitmaps reads them back). A bitmap that cannot be
+   loaded leaves its polygons their colour (bitmap handle NULL, bitmap name kept) and is named
+   once in error.log; the world loads all the same, and the load's last report, which
+   Drovik_engine_get_last_error gives, is "engine_digest_worlds: init_bitmaps_table failed\n"
+   unless a later one follows. Each load reads its bitmaps from its own bitmaps folder with its
+   own power-of-two rounding: a bitmap loaded before is used again only when it is the same file,
+   unchanged, with the same transparent index and rounding. So across a load a bitmap handle
+   stays valid only when the new world uses that bitmap again; the load unloads every other
+   bitmap. A viewer
    load of any but a .drovik world keeps its BSP trees in <world>.bsp beside the file (written,
    and read again while the geometry is the same). ---- */
 
@@ -126,7 +135,7 @@ DROVIK_API int Drovik_3D_sequence_is_3D_sequence(DROVIK_HANDLE sequence, const c
 
 #define DROVIK_FORMAT_COUNT 6 /* rows of the supported-format arrays */
 
-DROVIK_API int Drovik_engine_load_world(const char* world_file, const char* world_folder, const char* bitmaps_folder, int flags); /* DROVIK_LOAD_* flags; closes the old world and every handle of it; NULL file: an empty world; 0 / -1 (no world then) */
+DROVIK_API int Drovik_engine_load_world(const char* world_file, const char* world_folder, const char* bitmaps_folder, int flags); /* DROVIK_LOAD_* flags; closes the old world and every handle of it (bitmaps: see above); NULL file: an empty world; 0 / -1 (no world then); Drovik_engine_get_last_error is "" after a load that reported nothing, else its last report (missing bitmaps: see above) */
 DROVIK_API int Drovik_engine_is_engine_empty(void); /* 1 while no world is loaded */
 DROVIK_API int Drovik_engine_is_editor_mode(void); /* the editor-mode flag, 0 without a world */
 DROVIK_API int Drovik_engine_save(const char* file_name, DROVIK_HANDLE group, int save_flags); /* needs a world; DROVIK_SAVE_* flags; by the extension "wld", "drovik", "x" or "raw" (case-sensitive here; no extension is refused by the writer); viewer mode saves only ".drovik"; group NULL = the whole world; 0 / -1 */
@@ -509,7 +518,7 @@ DROVIK_API void Drovik_track_delete_all(void);
    are one byte per pixel, rows top-down; palettes up to 256 entries of three bytes red, green,
    blue; palette colours are read and set at the normal shade level. A failed bitmap check
    returns 0 or NULL unless noted. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_bitmap_load(const char* file_name, int transparent_index); /* a path from the working directory (not the bitmaps folder); without an extension the newest of .jpg, .bmp, .jbm; transparent index -1: none; the cached one when loaded; opens an empty editor world first when none is loaded */
+DROVIK_API DROVIK_HANDLE Drovik_bitmap_load(const char* file_name, int transparent_index); /* a path from the working directory (not the bitmaps folder); without an extension the newest of .jpg, .bmp, .jbm; transparent index -1: none; the cached one when that file is loaded, unchanged, with the same index and rounding; opens an empty editor world first when none is loaded */
 DROVIK_API DROVIK_HANDLE Drovik_bitmap_get_handle(const char* name, int transparent_index); /* by file name without folder or extension, any letter case */
 DROVIK_API DROVIK_HANDLE Drovik_bitmap_get_first_bitmap(void);
 DROVIK_API DROVIK_HANDLE Drovik_bitmap_get_next(DROVIK_HANDLE bitmap);

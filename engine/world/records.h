@@ -449,6 +449,8 @@ struct bitmap_texture {
     bitmap_texture* card_copy;    // the copy made to fit the 3D card
     bitmap_texture* card_source;  // on a card copy: the bitmap it was made from
     int32_t file_stamp;           // modification time of the source file, -1 unknown
+    int32_t rounding;             // the power-of-two rounding its sides got (16, 32, 64); 0 none
+    char* source_file;            // full path of the file it was read from; NULL when made in memory
 };
 
 struct background {

@@ -52,6 +52,7 @@ void bitmap_texture_free(bitmap_texture* bitmap) {
     // The 3D card lets go of its texture and container first.
     render_backend_current().texture_release(bitmap);
     jbm_info_free(&bitmap->image);
+    engine_free(bitmap->source_file);
     while (bitmap_level* level = bitmap->levels) {
         bitmap->levels = level->next;
         if (level->image) jbm_info_free(level->image);
@@ -71,6 +72,43 @@ void report(const char* text) {
 
 // The name's file part without folder or extension; folders split on '\' and '/'.
 std::string base_of(const char* name) { return strip_extension(get_file_name(name).c_str()); }
+
+// The name without the extension of a bitmap file (jbm, bmp or jpg); other names as they are.
+std::string without_bitmap_extension(const char* name, int* kind) {
+    static const char* const extensions[] = {"jbm", "bmp", "jpg"};
+    const std::string extension = get_extension(name);
+    for (int k = 0; k < 3; ++k) {
+        if (jstricmp(extension.c_str(), extensions[k]) == 0) {
+            *kind = k + 1;
+            return strip_extension(name);
+        }
+    }
+    *kind = 0;
+    return name;
+}
+
+// The full path of an existing file, one text however the name spells it; "" when there is none.
+std::string full_path(const std::string& file) {
+    const std::string resolved = plat_path_resolve(file);
+    if (resolved.empty()) return "";
+    std::error_code error;
+    const fs::path path = fs::weakly_canonical(fs::absolute(resolved, error), error);
+    return error ? std::string() : path.string();
+}
+
+// The rounding the sides of a bitmap created now get; 0 when they keep their size.
+int32_t current_rounding() { return engine_state.power_of_two_bitmaps ? engine_state.power_of_two_rounding : 0; }
+
+// The bitmap read from that file, unchanged since, with that transparent index and rounding.
+bitmap_texture* find_loaded_file(bitmap_texture* first, const std::string& file, int32_t stamp,
+                                 int transparent_index) {
+    for (bitmap_texture* b = first; b; b = b->next) {
+        if (b->source_file && file == b->source_file && b->file_stamp == stamp &&
+            b->image.transparent_index == transparent_index && b->rounding == current_rounding())
+            return b;
+    }
+    return nullptr;
+}
 
 // A private folder for working copies of read-only or unwritable bitmaps.
 std::string scratch_folder() {
@@ -208,15 +246,10 @@ int& bitmap_texture_report_errors() {
 }
 
 std::string bitmap_source_file(const char* name, int* kind) {
-    const std::string extension = get_extension(name);
-    static const char* const extensions[] = {"jbm", "bmp", "jpg"};
-    for (int k = 0; k < 3; ++k) {
-        if (jstricmp(extension.c_str(), extensions[k]) == 0) {
-            *kind = k + 1;
-            return file_exists(name) ? std::string(name) : std::string();
-        }
-    }
-    const std::string base = name;
+    const std::string base = without_bitmap_extension(name, kind);
+    if (*kind != 0 && file_exists(name)) return name;
+    // A missing file of a bitmap extension gives way to the other files of its base name, as
+    // the files a world's bitmaps were saved in keep the names the world gives them.
     const std::string jbm = base + ".jbm", bmp = base + ".bmp", jpg = base + ".jpg";
     const long long jbm_time = file_exists(jbm.c_str()) ? 0 : -1;
     const long long bmp_time = get_file_time(bmp.c_str()), jpg_time = get_file_time(jpg.c_str());
@@ -249,13 +282,18 @@ bitmap_texture* find_bitmap_texture(bitmap_texture* first, const char* name, int
 bitmap_texture* bitmap_texture_create(bitmap_texture** list, const char* name, int transparent_index) {
     if (!list || !name) return nullptr;
     if (transparent_index < 0) transparent_index = -1;
-    if (bitmap_texture* cached = find_bitmap_texture(*list, name, transparent_index)) return cached;
     int kind = 0;
     const std::string source = bitmap_source_file(name, &kind);
     if (source.empty()) {
-        if (bitmap_texture_report_errors()) report_errorf("Cant find bitmap %s.bmp nor %s.jpg nor %s.jbm\n", name, name, name);
+        if (bitmap_texture_report_errors()) {
+            const std::string base = without_bitmap_extension(name, &kind);
+            report_errorf("Cant find bitmap %s.bmp nor %s.jpg nor %s.jbm\n", base.c_str(), base.c_str(), base.c_str());
+        }
         return nullptr;
     }
+    const std::string file = full_path(source);
+    const auto stamp = static_cast<int32_t>(get_file_time(source.c_str()));
+    if (bitmap_texture* cached = find_loaded_file(*list, file, stamp, transparent_index)) return cached;
     bitmap_texture* b = load_record(name, source, kind, transparent_index);
     if (!b) return nullptr;
     push(list, b);
@@ -268,6 +306,8 @@ bitmap_texture* bitmap_texture_create(bitmap_texture** list, const char* name, i
             b = copy;
         }
     }
+    b->rounding = current_rounding();
+    if (!file.empty()) jstrcpy_with_allocating(&b->source_file, file.c_str());
     return b;
 }
 

@@ -17,11 +17,13 @@ bitmap_texture* bitmap_texture_create_from_pixels(bitmap_texture** list, const c
 // Frees the image, its resampled levels and the record (not unlinked from any list).
 void bitmap_texture_free(bitmap_texture* bitmap);
 
-// The file a name loads from: the name itself when it ends in jbm, bmp or jpg, else the newest of
-// base.jpg, base.bmp and base.jbm (a .jbm only when neither other exists). *kind gets 1 jbm, 2 bmp,
-// 3 jpg; "" when there is none.
+// The file a name loads from: the name itself when it ends in jbm, bmp or jpg and that file exists,
+// else the newest of base.jpg, base.bmp and base.jbm (a .jbm only when neither other exists), base
+// being the name without such an extension. *kind gets 1 jbm, 2 bmp, 3 jpg; "" when there is none.
 std::string bitmap_source_file(const char* name, int* kind);
-// Loads the bitmap named name (a path, with or without extension) or finds it in the cache.
+// Loads the bitmap named name (a path, with or without extension). A bitmap on the list is used
+// again only when it was read from the same file, unchanged since, with the same transparent index
+// and the same power-of-two rounding.
 bitmap_texture* bitmap_texture_create(bitmap_texture** list, const char* name, int transparent_index);
 bitmap_texture* find_bitmap_texture(bitmap_texture* first, const char* name, int transparent_index);
 int bitmap_texture_get_power_of_two_number(int side, int mode);
