@@ -172,7 +172,7 @@ group* group_of_added(polygon* added, const char* file) {
     for (polygon* p = added; p; p = p->next) {
         group* top = top_group(p->owner_group);
         if (!top) p->owner_group = g;
-        else group_set_father_group(top, g);
+        else if (top != g) group_set_father_group(top, g);
     }
     return g;
 }
