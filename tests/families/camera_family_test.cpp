@@ -520,11 +520,13 @@ TEST_F(CameraFamily, StraightUpOrDownTheRollReadsAsHead) {
 
 TEST_F(CameraFamily, MoveTurnAndConvertPoints) {
     DROVIK_HANDLE camera = create("cam");
-    EXPECT_EQ(Drovik_camera_move(camera, 1, 5, 0, 0), 0);
-    EXPECT_EQ(location(camera).x, 0);
-    const std::vector<plat_box_record> boxes = new_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Drovik_camera_move: invalid space_flag\n");
+    for (int unknown : {1, 3, -1}) {
+        EXPECT_EQ(Drovik_camera_move(camera, unknown, 5, 0, 0), -1) << unknown;
+        EXPECT_EQ(location(camera).x, 0) << unknown;
+        const std::vector<plat_box_record> boxes = new_boxes();
+        ASSERT_EQ(boxes.size(), 1u) << unknown;
+        EXPECT_EQ(boxes[0].text, "Drovik_camera_move: invalid space_flag\n");
+    }
 
     // Camera space: the camera looks along its negative x axis, world -x here.
     Drovik_camera_move(camera, 2, -5, 0, 0);
