@@ -436,7 +436,7 @@ DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera_handle, int space_flag, d
     return with_camera(__func__, camera_handle, [&](camera* c, const api_export_row& row) -> int {
         if (space_flag != world_space && space_flag != camera_space) {
             warning_box(texts::invalid_space);
-            return 0;
+            return -1;
         }
         if (!api_finite_guard(row.check_name, {dx, dy, dz})) return api_refusal{row};
         camera_move(c, {dx, dy, dz}, space_flag);

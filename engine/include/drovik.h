@@ -189,14 +189,14 @@ DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera, const double 
 DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera, double x_axis[3], double y_axis[3], double z_axis[3]);
 DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera, double x, double y, double z); /* checks under the name Drovik_camera_set_direction */
 DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_WORLD or DROVIK_SPACE_CAMERA; anything else refused with a box; 0, -1 when refused */
-DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera, double tilt); /* degrees above the horizontal, clamped to [-90, 90]; the tilt read back */
+DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera, double tilt); /* degrees the view rises above the horizontal, clamped to [-90, 90]; keeps head and bank; the tilt read back */
 DROVIK_API double Drovik_camera_get_tilt(DROVIK_HANDLE camera); /* checks under the name Drovik_camera_set_tilt */
 DROVIK_API double Drovik_camera_modify_tilt(DROVIK_HANDLE camera, double delta);
-DROVIK_API double Drovik_camera_set_bank(DROVIK_HANDLE camera, double bank); /* degrees about the viewing axis, modulo 360; the bank read back */
-DROVIK_API double Drovik_camera_get_bank(DROVIK_HANDLE camera);
+DROVIK_API double Drovik_camera_set_bank(DROVIK_HANDLE camera, double bank); /* degrees of roll about the view from upright (y axis level), positive lowers the right edge; modulo 360; keeps head and tilt; the bank read back */
+DROVIK_API double Drovik_camera_get_bank(DROVIK_HANDLE camera); /* in [-90, 270); 0 while the view is straight up or down */
 DROVIK_API double Drovik_camera_modify_bank(DROVIK_HANDLE camera, double delta);
-DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera, double angle); /* degrees about the world z axis, counter-clockwise from looking along -x (90: along -y) */
-DROVIK_API double Drovik_camera_get_head_angle(DROVIK_HANDLE camera); /* checks under the name Drovik_camera_set_head_angle */
+DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera, double angle); /* degrees of the view's horizontal part, counter-clockwise from -x (90: along -y); keeps tilt and bank; returns the argument */
+DROVIK_API double Drovik_camera_get_head_angle(DROVIK_HANDLE camera); /* in (-180, 180]; straight up or down, where the view has no heading, the turn about the vertical (a bank set there too) reads as head; checks under the name Drovik_camera_set_head_angle */
 DROVIK_API double Drovik_camera_modify_head_angle(DROVIK_HANDLE camera, double delta);
 DROVIK_API int Drovik_camera_rotate_x(DROVIK_HANDLE camera, double degrees, int space_flag); /* DROVIK_SPACE_CAMERA: about the camera's own x axis; any other: about the world's x axis through the camera; 0, -1 for a number that is not finite */
 DROVIK_API int Drovik_camera_rotate_y(DROVIK_HANDLE camera, double degrees, int space_flag);

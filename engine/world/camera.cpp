@@ -126,16 +126,51 @@ void turn(camera* c, const mat4& rotation, int space) {
     if (update_inverse(c) != 0) c->matrix = old;
 }
 
-// Head angle in 0..360.
-double full_turn_head_angle(const camera* c) {
-    const double h = camera_get_head_angle(c);
-    return h < 0 ? h + 360 : h;
+// Below this length the view direction has no horizontal part: the camera looks straight up or
+// down, and its turn about the vertical is read as head alone.
+constexpr double vertical_view = 1e-10;
+
+// Head, tilt and bank in radians, as the getters read them.
+struct view_angles {
+    double head, tilt, bank;
+};
+
+bool looks_vertically(const camera* c) {
+    return std::hypot(c->matrix.m[0][0], c->matrix.m[0][1]) < vertical_view;
 }
 
-double bank_radians(const camera* c) {
-    double b = safe_acos(c->matrix.m[1][2]);
-    if (c->matrix.m[2][2] < 0) b = 2 * std::numbers::pi - b;
-    return b;
+view_angles angles_of(const camera* c) {
+    const mat4& m = c->matrix;
+    const double tilt = std::numbers::pi / 2 - safe_acos(-m.m[0][2]);
+    if (looks_vertically(c)) {
+        // Looking up the top edge points back against the head, looking down along it.
+        const double up = tilt > 0 ? 1 : -1;
+        return {std::atan2(up * m.m[2][1], up * m.m[2][0]), tilt, 0};
+    }
+    return {std::atan2(m.m[0][1], m.m[0][0]), tilt, std::atan2(-m.m[1][2], m.m[2][2])};
+}
+
+// ka a + kb b.
+vec3 sum(double ka, const vec3& a, double kb, const vec3& b) {
+    return {ka * a.x + kb * b.x, ka * a.y + kb * b.y, ka * a.z + kb * b.z};
+}
+
+// The axes of a camera that looks along head and tilt, rolled by bank about its view (radians):
+// the upright camera's y axis is level and its z axis leans back as it looks up.
+void set_angles(camera* c, const view_angles& a) {
+    const double ch = std::cos(a.head), sh = std::sin(a.head);
+    const double ct = std::cos(a.tilt), st = std::sin(a.tilt);
+    const double cb = std::cos(a.bank), sb = std::sin(a.bank);
+    const vec3 level_y{-sh, ch, 0};
+    const vec3 level_z{st * ch, st * sh, ct};
+    camera_set_axes(c, {ch * ct, sh * ct, -st}, sum(cb, level_y, -sb, level_z), sum(sb, level_y, cb, level_z));
+}
+
+// One of the angles set in degrees, the other two kept.
+void set_angle(camera* c, double view_angles::*angle, double degrees) {
+    view_angles a = angles_of(c);
+    a.*angle = deg_to_rad(degrees);
+    set_angles(c, a);
 }
 
 }  // namespace
@@ -379,33 +414,29 @@ void camera_rotate_z(camera* c, double radians, int space) {
 }
 
 double camera_get_head_angle(const camera* c) {
-    const double h = rad_to_deg(safe_acos(c->matrix.m[0][0]));
-    return camera_get_direction(c).y > 0 ? -h : h;
+    const double h = rad_to_deg(angles_of(c).head);
+    return h <= -180 ? h + 360 : h;
 }
 
-void camera_set_head_angle(camera* c, double degrees) {
-    camera_rotate_z(c, deg_to_rad(degrees - full_turn_head_angle(c)), 0);
-}
+void camera_set_head_angle(camera* c, double degrees) { set_angle(c, &view_angles::head, degrees); }
 
-double camera_get_tilt(const camera* c) {
-    return rad_to_deg(std::numbers::pi / 2 - safe_acos(camera_get_direction(c).z));
-}
+double camera_get_tilt(const camera* c) { return rad_to_deg(angles_of(c).tilt); }
 
 int camera_set_tilt(camera* c, double degrees) {
     if (degrees < -90 || degrees > 90) {
         report("camera_set_tilt: value must from -90 to 90");
         return -1;
     }
-    const double now = std::numbers::pi / 2 - safe_acos(camera_get_direction(c).z);
-    camera_rotate_y(c, deg_to_rad(degrees) - now, camera_space);
+    set_angle(c, &view_angles::tilt, degrees);
     return 0;
 }
 
-double camera_get_bank(const camera* c) { return rad_to_deg(bank_radians(c) - std::numbers::pi / 2); }
-
-void camera_set_bank(camera* c, double degrees) {
-    camera_rotate_x(c, bank_radians(c) - std::numbers::pi / 2 - deg_to_rad(degrees), camera_space);
+double camera_get_bank(const camera* c) {
+    const double b = rad_to_deg(angles_of(c).bank);
+    return b < -90 ? b + 360 : b;
 }
+
+void camera_set_bank(camera* c, double degrees) { set_angle(c, &view_angles::bank, degrees); }
 
 vec3 camera_get_movement_target(const camera* c, const vec3& vector, int space) {
     vec3 target;

@@ -71,6 +71,9 @@ void camera_rotate_x(camera* c, double radians, int space);
 void camera_rotate_y(camera* c, double radians, int space);
 void camera_rotate_z(camera* c, double radians, int space);
 
+// Degrees. Head: the view's horizontal part, counter-clockwise from -x, in (-180, 180]; tilt: the
+// view's elevation; bank: the roll about the view from upright, in [-90, 270). Each setter keeps
+// the other two. Straight up or down the turn about the vertical reads as head and the bank as 0.
 double camera_get_head_angle(const camera* c);
 void camera_set_head_angle(camera* c, double degrees);
 double camera_get_tilt(const camera* c);

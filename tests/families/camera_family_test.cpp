@@ -2,9 +2,11 @@
 // projections, tracks, chase links and deleting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "family_fixture.h"
@@ -408,13 +410,123 @@ TEST_F(CameraFamily, AnglesAndMotionValuesAreClamped) {
     EXPECT_EQ(Drovik_camera_get_absolute_speed(camera), 4);
 }
 
+// Head, tilt and bank as the getters read them, and where the camera looks.
+struct view_reading {
+    double head, tilt, bank;
+    double direction[3];
+    double right_z;  // height of the camera's y axis: below 0 when the right edge is lowered
+};
+
+view_reading read_view(DROVIK_HANDLE camera) {
+    view_reading r{Drovik_camera_get_head_angle(camera), Drovik_camera_get_tilt(camera),
+                   Drovik_camera_get_bank(camera), {}, 0};
+    Drovik_camera_get_direction(camera, &r.direction[0], &r.direction[1], &r.direction[2]);
+    double x_axis[3], y_axis[3], z_axis[3];
+    Drovik_camera_get_axis_system(camera, x_axis, y_axis, z_axis);
+    r.right_z = y_axis[2];
+    return r;
+}
+
+void expect_view(const view_reading& got, const view_reading& want, const std::string& where) {
+    EXPECT_NEAR(got.head, want.head, 1e-9) << where;
+    EXPECT_NEAR(got.tilt, want.tilt, 1e-9) << where;
+    EXPECT_NEAR(got.bank, want.bank, 1e-9) << where;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.direction[k], want.direction[k], 1e-7) << where << " direction " << k;
+    EXPECT_NEAR(got.right_z, want.right_z, 1e-7) << where;
+}
+
+// A camera looking down and to the side, upside down: no angle of it is 0.
+void turn_askew(DROVIK_HANDLE camera) {
+    const double x_axis[3] = {0, 0.6, 0.8}, y_axis[3] = {1, 0, 0}, z_axis[3] = {0, 0.8, -0.6};
+    ASSERT_EQ(Drovik_camera_set_axis_system(camera, x_axis, y_axis, z_axis), 0);
+}
+
+TEST_F(CameraFamily, EachAngleSetterKeepsTheOtherTwoInAnyOrder) {
+    struct row {
+        double head, tilt, bank;  // as set
+        view_reading expected;
+    };
+    const row rows[] = {
+        {0, 30, 0, {0, 30, 0, {-0.8660254, 0, 0.5}, 0}},
+        {0, 0, 0, {0, 0, 0, {-1, 0, 0}, 0}},
+        {0, 30, 40, {0, 30, 40, {-0.8660254, 0, 0.5}, -0.5566704}},
+        {135, -20, 0, {135, -20, 0, {0.6644630, -0.6644630, -0.3420201}, 0}},
+        {270, 60, -30, {-90, 60, -30, {0, 0.5, 0.8660254}, 0.25}},
+        {240, 0, 0, {-120, 0, 0, {0.5, 0.8660254, 0}, 0}},  // the simulator's compass heading 30
+        {-170, 85, 200, {-170, 85, 200, {0.0858317, 0.0151344, 0.9961947}, 0.0298090}},
+        {45, -89, -120, {45, -89, 240, {-0.0123407, -0.0123407, -0.9998477}, 0.0151142}},
+        {90, 10, 90, {90, 10, 90, {0, -0.9848078, 0.1736482}, -0.9848078}},
+        {10, -60, 179, {10, -60, 179, {-0.4924039, -0.0868241, -0.8660254}, -0.0087262}},
+    };
+    const char* names[] = {"head", "tilt", "bank"};
+    for (const bool askew : {false, true}) {
+        for (const row& r : rows) {
+            int order[] = {0, 1, 2};
+            do {
+                DROVIK_HANDLE camera = create("looker");
+                if (askew) turn_askew(camera);
+                std::string where = std::string(askew ? "askew" : "along -x") + " to " + std::to_string(r.head) +
+                                    ", " + std::to_string(r.tilt) + ", " + std::to_string(r.bank) + " by";
+                for (int setter : order) {
+                    where += std::string(" ") + names[setter];
+                    const double answer = setter == 0   ? Drovik_camera_set_head_angle(camera, r.head)
+                                          : setter == 1 ? Drovik_camera_set_tilt(camera, r.tilt)
+                                                        : Drovik_camera_set_bank(camera, r.bank);
+                    const double answers[] = {r.head, r.tilt, r.expected.bank};
+                    EXPECT_NEAR(answer, answers[setter], 1e-9) << where;
+                }
+                expect_view(read_view(camera), r.expected, where);
+                Drovik_camera_delete(camera);
+            } while (std::next_permutation(std::begin(order), std::end(order)));
+        }
+    }
+}
+
+TEST_F(CameraFamily, ModifiersTurnOnlyTheirOwnAngle) {
+    DROVIK_HANDLE camera = create("looker");
+    Drovik_camera_set_head_angle(camera, 135);
+    Drovik_camera_set_tilt(camera, -20);
+    Drovik_camera_set_bank(camera, 40);
+    EXPECT_NEAR(Drovik_camera_modify_tilt(camera, 15), -5, 1e-9);
+    expect_view(read_view(camera), {135, -5, 40, {0.7044160, -0.7044160, -0.0871557}, -0.6403416}, "tilt");
+    EXPECT_NEAR(Drovik_camera_modify_bank(camera, -50), -10, 1e-9);
+    expect_view(read_view(camera), {135, -5, -10, {0.7044160, -0.7044160, -0.0871557}, 0.1729874}, "bank");
+    EXPECT_NEAR(Drovik_camera_modify_head_angle(camera, 100), -125, 1e-9);
+    expect_view(read_view(camera), {-125, -5, -10, {0.5713938, 0.8160349, -0.0871557}, 0.1729874}, "head");
+}
+
+// Straight up or down the view has no heading: a turn about the vertical, bank included, reads as
+// head, the bank as 0, and the camera keeps that turn when it levels again.
+TEST_F(CameraFamily, StraightUpOrDownTheRollReadsAsHead) {
+    struct row {
+        double tilt;
+        view_reading vertical, levelled;
+    };
+    const row rows[] = {
+        {90, {50, 90, 0, {0, 0, 1}, 0}, {50, 0, 0, {-0.6427876, -0.7660444, 0}, 0}},
+        {-90, {10, -90, 0, {0, 0, -1}, 0}, {10, 0, 0, {-0.9848078, -0.1736482, 0}, 0}},
+    };
+    for (const row& r : rows) {
+        DROVIK_HANDLE camera = create("looker");
+        Drovik_camera_set_head_angle(camera, 30);
+        Drovik_camera_set_bank(camera, 20);
+        EXPECT_NEAR(Drovik_camera_set_tilt(camera, r.tilt), r.tilt, 1e-9);
+        expect_view(read_view(camera), r.vertical, std::to_string(r.tilt));
+        EXPECT_NEAR(Drovik_camera_set_tilt(camera, 0), 0, 1e-9);
+        expect_view(read_view(camera), r.levelled, std::to_string(r.tilt) + " levelled");
+        Drovik_camera_delete(camera);
+    }
+}
+
 TEST_F(CameraFamily, MoveTurnAndConvertPoints) {
     DROVIK_HANDLE camera = create("cam");
-    EXPECT_EQ(Drovik_camera_move(camera, 1, 5, 0, 0), 0);
-    EXPECT_EQ(location(camera).x, 0);
-    const std::vector<plat_box_record> boxes = new_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Drovik_camera_move: invalid space_flag\n");
+    for (int unknown : {1, 3, -1}) {
+        EXPECT_EQ(Drovik_camera_move(camera, unknown, 5, 0, 0), -1) << unknown;
+        EXPECT_EQ(location(camera).x, 0) << unknown;
+        const std::vector<plat_box_record> boxes = new_boxes();
+        ASSERT_EQ(boxes.size(), 1u) << unknown;
+        EXPECT_EQ(boxes[0].text, "Drovik_camera_move: invalid space_flag\n");
+    }
 
     // Camera space: the camera looks along its negative x axis, world -x here.
     Drovik_camera_move(camera, 2, -5, 0, 0);
