@@ -437,9 +437,9 @@ void TVaruRor::FormKeyPress(QChar key)
 {
     std::lock_guard guard(SimLock);
     if (key == '-')
-        SimState.cameraZoom -= 2;
+        StepCameraZoom(-2);
     else if (key == '=')
-        SimState.cameraZoom += 2;
+        StepCameraZoom(2);
     if (SimState.camera)
         SetCameraZoom();
 }
