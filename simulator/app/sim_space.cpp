@@ -248,18 +248,22 @@ bool SaveSituation(const std::string& name, std::string* error, TSituation* save
     return true;
 }
 
-bool LoadSituation(const std::string& path)
+bool ReadSituation(const std::string& path, TSituation* situation)
 {
     if (!plat_file_exists(path)) {
         ShowMessage(SituationNotFoundMessage(path));
         return false;
     }
     std::vector<std::string> lines;
-    TSituation s;
-    if (!ReadLines(path, &lines) || !ParseSituation(lines, &s)) {
+    if (!ReadLines(path, &lines) || !ParseSituation(lines, situation)) {
         ShowMessage("The situation file \"" + ShownPath(path) + "\" cannot be read.");
         return false;
     }
+    return true;
+}
+
+void TakeSituation(const std::string& path, const TSituation& s)
+{
     std::string route;
     {
         std::lock_guard guard(SimLock);
@@ -281,5 +285,13 @@ bool LoadSituation(const std::string& path)
     SimState.wet = s.wet;
     // Until the physics starts the clock, it shows the situation's start time.
     SimState.clock = (s.startHour * 60.0 + s.startMinute) / 1440.0;
+}
+
+bool LoadSituation(const std::string& path)
+{
+    TSituation s;
+    if (!ReadSituation(path, &s))
+        return false;
+    TakeSituation(path, s);
     return true;
 }

@@ -2,9 +2,12 @@
 // "Load", the cab window, then "Start Sim". The damaged file is named once with the key or line
 // at fault and what was expected, nothing is written, and "Start Sim" refuses a run that cannot
 // be driven and says why.
-#include <QDir>
-#include <QLabel>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -31,8 +34,11 @@
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
+#include "cab/cab_items.h"
+#include "cab/trackbar.h"
 #include "forms/selection_forms.h"
 #include "platform/msgbox.h"
+#include "train/physics.h"
 #include "train/vehicle.h"
 #include "train/yard_form.h"
 
@@ -112,6 +118,11 @@ protected:
     }
     void TearDown() override
     {
+        // A case that stopped early leaves no sound open for the next.
+        {
+            std::lock_guard guard(SimLock);
+            SoundClose();
+        }
         SetEngine3D(nullptr);
         QDir::setCurrent(saved);
         ReleaseDataRoot();
@@ -371,6 +382,70 @@ TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesNoTrainToDrive)
         std::lock_guard guard(SimLock);
         SoundClose();
     }
+    EXPECT_EQ(FilesButTheStartsOwn(), before);
+}
+
+// File / "Load Situation . . ." and Return while driving, when the situation's train file is
+// damaged: the file is named once and the situation is refused whole, so the drive goes on as it
+// was (train, speed, lever, clock, the running timer, caption and "Stop Sim"), and stops and
+// starts again as before.
+TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesTheDriveAsItWas)
+{
+    const fs::path train = root / "rail yard" / "Demo Freight.trn";
+    const std::map<std::string, std::string> before = Files(root);
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    QPointer<TvexaTracker> lever;  // the cab's own lever, gone when the cab is loaded anew
+    int vehicles;
+    pathRec paths;
+    {
+        std::lock_guard guard(SimLock);
+        lever = BoundLever(Physics.throttle);
+        Physics.speed.value = 50.0;
+        SimState.clock = 0.5;  // 12:00, the situation starts at 9:05
+        vehicles = Consist.count;
+        paths = SimState.paths;
+    }
+    ASSERT_NE(lever, nullptr);
+    lever->SetValue(lever->Maximum());
+    const std::string whole = ReadAll(train);
+    WriteAll(train, whole.substr(0, 250));
+    plat_message_box_clear_records();
+    DriveModals({[](QWidget* modal) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(modal, &enter);
+    }});
+    w.LoadSituation1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Train file " + train.string() +
+                                                   " is damaged: its size is not a whole number of 120-byte "
+                                                   "vehicle records."});
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim running . . .");
+    EXPECT_EQ(w.Open1->text().toStdString(), "Stop Sim");
+    ASSERT_FALSE(lever.isNull());
+    EXPECT_EQ(lever->Value(), lever->Maximum());
+    {
+        std::lock_guard guard(SimLock);
+        EXPECT_GT(Physics.speed.value, 40.0);
+        EXPECT_GE(SimState.clock, 0.5);
+        EXPECT_EQ(Consist.count, vehicles);
+        EXPECT_EQ(SimState.trainName, "Demo Freight");
+        EXPECT_EQ(SimState.paths.train, paths.train);
+        EXPECT_EQ(SimState.startHour * 60 + SimState.startMinute, 9 * 60 + 5);
+    }
+    plat_message_box_clear_records();
+    w.StartStopSim();
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim stopped.");
+    EXPECT_EQ(w.Open1->text().toStdString(), "Start Sim");
+    w.StartStopSim();
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim running . . .");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    w.StartStopSim();
+    WriteAll(train, whole);
     EXPECT_EQ(FilesButTheStartsOwn(), before);
 }
 
