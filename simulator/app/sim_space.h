@@ -12,6 +12,7 @@ struct TSituation {
     int startHour = 9;
     int startMinute = 1;
     bool wet = true;
+    bool timeRead = true;  // false when line 5 gave no start time: the fallbacks stand in
 };
 
 // The situation file of a name: root "\situations\" name ".txt".
@@ -45,9 +46,10 @@ std::string FileNamePart(const std::string& path);
 std::string WithoutExtension(const std::string& name);
 
 // Reads a situation file's lines. Unreadable numbers take their defaults (segment 3, 9:01),
-// out-of-range ones too (segment below 3, hour outside 0..23, minute outside 0..59); line 6
-// is dry only when it is exactly "DRY". False when the file lacks a route, timetable or train
-// file name.
+// out-of-range ones too (hour outside 0..23, minute outside 0..59); a time line that is
+// missing, holds fewer than two numbers or one of them out of range also clears timeRead.
+// Line 6 is dry only when it is exactly "DRY". False when the file lacks a route, timetable
+// or train file name.
 bool ParseSituation(const std::vector<std::string>& lines, TSituation* situation);
 
 // "The situation file "<path>" was not found."
@@ -67,7 +69,7 @@ std::string SituationNameOfFile(const std::string& file);
 // the result is false.
 bool ReadSituation(const std::string& path, TSituation* situation);
 // Makes a situation read from path current (route, timetable and train paths, start segment,
-// time and rail). A missing route file is named.
+// time and rail). A start time that could not be read and a missing route file are named.
 void TakeSituation(const std::string& path, const TSituation& situation);
 // Reads and takes the situation file at path; one that cannot be read changes nothing, and the
 // result tells whether it loaded.

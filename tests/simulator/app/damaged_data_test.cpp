@@ -272,6 +272,15 @@ TEST_F(DamagedDataTest, EachDamagedFileIsNamedOnceAndARunThatCannotBeDrivenIsRef
          [&] { return std::vector<std::string>{train + trainFaults}; },
          {train + trainFaults + "\rChoose a situation or make up a train with \"Train Consist . . .\" first."},
          false, ready, ready},
+        {"situation start time no clock has", fs::path("situations") / "Previous Situation.txt",
+         [](const fs::path& p) { ASSERT_TRUE(Replace(p, "\r\n9  5\r\n", "\r\n25  99\r\n")); },
+         [&] {
+             return std::vector<std::string>{"The situation file " + (root / "situations").string() +
+                                             "/Previous Situation.txt is damaged: line 5 has no start time \"hour  "
+                                             "minute\" with an hour from 0 to 23 and a minute from 0 to 59; 09:01 "
+                                             "is used."};
+         },
+         {}, true, ready, running},
         {"a rolling stock file with a mass no car has: the train file holds its own values",
          fs::path("rolling stock") / "HOPPER-70" / "HOPPER-70.ini",
          [](const fs::path& p) { ASSERT_TRUE(Replace(p, "mass=90", "mass=1e308")); },
@@ -447,6 +456,35 @@ TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesTheDriveAsItWas)
     w.StartStopSim();
     WriteAll(train, whole);
     EXPECT_EQ(FilesButTheStartsOwn(), before);
+}
+
+// A start time that cannot be read, in a situation taken with File / "Load Situation . . .": the
+// file, the line and the time used are named once, and the situation starts at that time.
+TEST_F(DamagedDataTest, AnUnreadableStartTimeIsNamedOnceAndItsFallbackUsed)
+{
+    std::string situation = ReadAll(root / "situations" / "Tarrow Wet Evening.txt");
+    situation.replace(situation.find("18  40"), 6, "25  30");
+    WriteAll(root / "situations" / "Late.txt", situation);
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{});
+    DriveModals({[](QWidget* modal) {
+        auto* first = qobject_cast<TSelForm*>(modal);
+        ASSERT_NE(first, nullptr);
+        first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Late.txt"));
+        first->LoadButton->click();
+    }});
+    w.LoadSituation1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The situation file " + (root / "situations").string() +
+                                                   "/Late.txt is damaged: line 5 has no start time \"hour  minute\" "
+                                                   "with an hour from 0 to 23 and a minute from 0 to 59; 09:30 is "
+                                                   "used."});
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Ready");
+    std::lock_guard guard(SimLock);
+    EXPECT_EQ(SimState.startHour * 60 + SimState.startMinute, 9 * 60 + 30);
+    EXPECT_EQ(SimState.startSegment, 5);
+    EXPECT_NEAR(SimState.clock * 1440, 9 * 60 + 30, 1e-6);
 }
 
 // A cab picture cut short: it is named once, and the traction file is read all the same, so the
