@@ -28,6 +28,7 @@
 #include "../../common/box_texts.h"
 #include "../../common/modal_driver.h"
 #include "../../common/recording_engine3d.h"
+#include "../shared/first_screen.h"
 #include "../shared/reset_simulation.h"
 #include "app/data_root.h"
 #include "app/main_window.h"
@@ -368,12 +369,7 @@ TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesNoTrainToDrive)
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.StartStopSim();
     plat_message_box_clear_records();
-    DriveModals({[](QWidget* modal) {
-        auto* first = qobject_cast<TSelForm*>(modal);
-        ASSERT_NE(first, nullptr);
-        first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Broken run.txt"));
-        first->LoadButton->click();
-    }});
+    DriveModals({LoadOnFirstScreen("Broken run.txt")});
     w.LoadSituation1->trigger();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged});
     {
@@ -469,12 +465,7 @@ TEST_F(DamagedDataTest, AnUnreadableStartTimeIsNamedOnceAndItsFallbackUsed)
     DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
     ASSERT_TRUE(w.FormCreate());
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{});
-    DriveModals({[](QWidget* modal) {
-        auto* first = qobject_cast<TSelForm*>(modal);
-        ASSERT_NE(first, nullptr);
-        first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Late.txt"));
-        first->LoadButton->click();
-    }});
+    DriveModals({LoadOnFirstScreen("Late.txt")});
     w.LoadSituation1->trigger();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The situation file " + (root / "situations").string() +
                                                    "/Late.txt is damaged: line 5 has no start time \"hour  minute\" "

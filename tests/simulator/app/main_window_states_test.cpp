@@ -24,6 +24,7 @@
 #include "../../common/modal_driver.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
+#include "../shared/first_screen.h"
 #include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
@@ -84,6 +85,15 @@ protected:
         return train;
     }
     static void GiveTrain() { GiveOneUnitTrain(148, 32); }
+    // Drive mode, "Start Sim", and the train at 72 km/h at 18:00 (the situation started at 9:01).
+    static void StartDriving(TVaruRor& w)
+    {
+        SetupDriveMode();
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        Physics.speed.value = 72.0;
+        SimState.clock = 0.75;
+    }
     QString savedDir;
     fs::path root;
     TRecordingEngine3D engine;
@@ -265,14 +275,8 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
     TVaruRor w;
-    SetupDriveMode();
-    w.StartStopSim();
+    StartDriving(w);
     ASSERT_TRUE(w.HiResTimer1.Enabled());
-    {
-        std::lock_guard guard(SimLock);
-        Physics.speed.value = 72.0;
-        SimState.clock = 0.75;  // 18:00, the situation started at 9:01
-    }
     const pathRec paths = SimState.paths;
 
     QTimer::singleShot(0, [] {
@@ -397,14 +401,7 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         std::function<void(QWidget*)> choose;
         int startMinutes;  // the clock of the run that starts again
     } cases[] = {
-        {"Load Situation", &TVaruRor::LoadSituation1,
-         [](QWidget* modal) {
-             auto* first = qobject_cast<TSelForm*>(modal);
-             ASSERT_NE(first, nullptr);
-             first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Other.txt"));
-             first->LoadButton->click();
-         },
-         18 * 60 + 41},
+        {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Other.txt"), 18 * 60 + 41},
         {"New Situation", &TVaruRor::NewSituation2,
          [](QWidget* modal) {
              auto* form = qobject_cast<TSel2Form*>(modal);
@@ -420,14 +417,8 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         SimState.paths.root = root.string();
         GiveTrain();
         TVaruRor w;
-        SetupDriveMode();
-        w.StartStopSim();
+        StartDriving(w);
         ASSERT_TRUE(w.HiResTimer1.Enabled());
-        {
-            std::lock_guard guard(SimLock);
-            Physics.speed.value = 72.0;
-            SimState.clock = 0.75;
-        }
         plat_message_box_clear_records();
         DriveModals({c.choose});
         (w.*c.command)->trigger();
