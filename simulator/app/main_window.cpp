@@ -437,9 +437,9 @@ void TVaruRor::FormKeyPress(QChar key)
 {
     std::lock_guard guard(SimLock);
     if (key == '-')
-        SimState.cameraZoom -= 2;
+        StepCameraZoom(-2);
     else if (key == '=')
-        SimState.cameraZoom += 2;
+        StepCameraZoom(2);
     if (SimState.camera)
         SetCameraZoom();
 }
@@ -469,19 +469,28 @@ void TVaruRor::About1Click()
     ShowMessage("Kestrovane\rA railway driving simulator.");
 }
 
+void TVaruRor::DriveModeAfterChoice()
+{
+    SetupDriveMode();
+    // Drive mode shows the cab as ready; a running simulation runs on with the new train.
+    if (HiResTimer1.Enabled())
+        SetStatusCaption(": Sim running . . .");
+}
+
 void TVaruRor::NewSituation2Click()
 {
     // Escape chooses nothing: a running simulation goes on as it was.
     if (!ShowSel2Form())
         return;
-    SetupDriveMode();
+    DriveModeAfterChoice();
 }
 
 void TVaruRor::LoadSituation1Click()
 {
-    if (!ShowSelForm())
+    // While the simulation runs, a situation whose train does not load leaves the drive alone.
+    if (!ShowSelForm(HiResTimer1.Enabled()))
         return;
-    SetupDriveMode();
+    DriveModeAfterChoice();
     std::lock_guard guard(SimLock);
     if (SimState.worldLoaded)
         JumpToSegment(SimState.startSegment);
@@ -516,7 +525,7 @@ void TVaruRor::SelectTrain1Click()
     // Cancel changes nothing: a running simulation goes on as it was.
     if (BuildTrain(this) == TBuildResult::Cancelled)
         return;
-    SetupDriveMode();
+    DriveModeAfterChoice();
 }
 
 void TVaruRor::closeEvent(QCloseEvent* event)

@@ -83,6 +83,9 @@ protected:
 private:
     void CreateMenus();
     void FormClose();
+    // SetupDriveMode for a situation or train just chosen; the caption keeps saying that a
+    // running simulation runs.
+    void DriveModeAfterChoice();
     void SaveSituation1Click();
     void LoadSituation1Click();
     void NewSituation2Click();

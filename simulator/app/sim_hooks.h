@@ -49,6 +49,7 @@ TTrackReadout TrackReadout();
 
 // Engine calls of the 3D view.
 void RenderThreeDPanel();  // renders the world into the 3D panel from the camera
+void StepCameraZoom(double degrees);  // moves the stored zoom, kept to what the camera takes
 void SetCameraZoom();      // sends the stored zoom to the camera
 void Switch3DCardOff();
 void CloseEngine();

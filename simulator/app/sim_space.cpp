@@ -19,6 +19,7 @@
 namespace {
 
 constexpr long kMaxSituationBytes = 64 * 1024;  // six short lines; anything far larger is not one
+constexpr int kTimeLine = 5;                     // "hour  minute", counted from 1
 
 // The file's lines without their line ends; false when it cannot be read or is too large.
 bool ReadLines(const std::string& path, std::vector<std::string>* lines)
@@ -69,13 +70,23 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-// An integer word within [low, high], else fallback.
-int IntOr(const std::vector<std::string>& words, size_t index, long low, long high, int fallback)
+// An integer word within [low, high] into value; false (value untouched) when there is none.
+bool IntWithin(const std::vector<std::string>& words, size_t index, long low, long high, int* value)
 {
-    long value = 0;
-    if (index >= words.size() || !plat_parse_int(words[index], &value))
-        return fallback;
-    return value >= low && value <= high ? int(value) : fallback;
+    long read = 0;
+    if (index >= words.size() || !plat_parse_int(words[index], &read) || read < low || read > high)
+        return false;
+    *value = int(read);
+    return true;
+}
+
+// "The situation file <path> is damaged: line 5 has no start time ...; <hh:mm> is used."
+std::string UnreadTimeText(const std::string& path, const TSituation& s)
+{
+    return DamagedLinesText("The situation file " + ShownPath(path), {kTimeLine},
+                            "has no start time \"hour  minute\" with an hour from 0 to 23 and a minute "
+                            "from 0 to 59; " +
+                                plat_format("%02d:%02d", s.startHour, s.startMinute) + " is used");
 }
 
 // Hour and minute of the simulated clock (a date-time in days), to the nearest second.
@@ -173,12 +184,13 @@ bool ParseSituation(const std::vector<std::string>& lines, TSituation* situation
     const auto line = [&lines](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
     TSituation s;
     s.routeName = WithoutExtension(line(0));
-    s.startSegment = IntOr(Words(line(1)), 0, INT_MIN, INT_MAX, 3);
+    IntWithin(Words(line(1)), 0, INT_MIN, INT_MAX, &s.startSegment);
     s.timetableFile = line(2);
     s.trainFile = line(3);
-    const std::vector<std::string> time = Words(line(4));
-    s.startHour = IntOr(time, 0, 0, 23, 9);
-    s.startMinute = IntOr(time, 1, 0, 59, 1);
+    const std::vector<std::string> time = Words(line(kTimeLine - 1));
+    const bool hourRead = IntWithin(time, 0, 0, 23, &s.startHour);
+    const bool minuteRead = IntWithin(time, 1, 0, 59, &s.startMinute);
+    s.timeRead = hourRead && minuteRead;
     s.wet = line(5) != "DRY";
     if (s.routeName.empty() || s.timetableFile.empty() || s.trainFile.empty())
         return false;
@@ -248,18 +260,24 @@ bool SaveSituation(const std::string& name, std::string* error, TSituation* save
     return true;
 }
 
-bool LoadSituation(const std::string& path)
+bool ReadSituation(const std::string& path, TSituation* situation)
 {
     if (!plat_file_exists(path)) {
         ShowMessage(SituationNotFoundMessage(path));
         return false;
     }
     std::vector<std::string> lines;
-    TSituation s;
-    if (!ReadLines(path, &lines) || !ParseSituation(lines, &s)) {
+    if (!ReadLines(path, &lines) || !ParseSituation(lines, situation)) {
         ShowMessage("The situation file \"" + ShownPath(path) + "\" cannot be read.");
         return false;
     }
+    return true;
+}
+
+void TakeSituation(const std::string& path, const TSituation& s)
+{
+    if (!s.timeRead)
+        ShowMessage(UnreadTimeText(path, s));
     std::string route;
     {
         std::lock_guard guard(SimLock);
@@ -281,5 +299,13 @@ bool LoadSituation(const std::string& path)
     SimState.wet = s.wet;
     // Until the physics starts the clock, it shows the situation's start time.
     SimState.clock = (s.startHour * 60.0 + s.startMinute) / 1440.0;
+}
+
+bool LoadSituation(const std::string& path)
+{
+    TSituation s;
+    if (!ReadSituation(path, &s))
+        return false;
+    TakeSituation(path, s);
     return true;
 }

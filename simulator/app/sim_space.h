@@ -12,6 +12,7 @@ struct TSituation {
     int startHour = 9;
     int startMinute = 1;
     bool wet = true;
+    bool timeRead = true;  // false when line 5 gave no start time: the fallbacks stand in
 };
 
 // The situation file of a name: root "\situations\" name ".txt".
@@ -45,9 +46,10 @@ std::string FileNamePart(const std::string& path);
 std::string WithoutExtension(const std::string& name);
 
 // Reads a situation file's lines. Unreadable numbers take their defaults (segment 3, 9:01),
-// out-of-range ones too (segment below 3, hour outside 0..23, minute outside 0..59); line 6
-// is dry only when it is exactly "DRY". False when the file lacks a route, timetable or train
-// file name.
+// out-of-range ones too (hour outside 0..23, minute outside 0..59); a time line that is
+// missing, holds fewer than two numbers or one of them out of range also clears timeRead.
+// Line 6 is dry only when it is exactly "DRY". False when the file lacks a route, timetable
+// or train file name.
 bool ParseSituation(const std::vector<std::string>& lines, TSituation* situation);
 
 // "The situation file "<path>" was not found."
@@ -63,14 +65,22 @@ bool SaveSituation(const std::string& name, std::string* error = nullptr, TSitua
 // without an extension, so just that ending (in any case) is dropped.
 std::string SituationNameOfFile(const std::string& file);
 
-// Makes the situation file at path current (route, timetable and train paths, start
-// segment, time and rail). A missing or damaged file is shown in a message box and changes
-// nothing; the result tells whether it loaded.
+// Reads the situation file at path. A missing or damaged file is shown in a message box and
+// the result is false.
+bool ReadSituation(const std::string& path, TSituation* situation);
+// Makes a situation read from path current (route, timetable and train paths, start segment,
+// time and rail). A start time that could not be read and a missing route file are named.
+void TakeSituation(const std::string& path, const TSituation& situation);
+// Reads and takes the situation file at path; one that cannot be read changes nothing, and the
+// result tells whether it loaded.
 bool LoadSituation(const std::string& path);
 
 // First screen: load a situation and its train, or make a new one. False when nothing was
 // chosen (the window closed, a situation that did not load, a new one left with Escape).
-bool ShowSelForm();
+// With keepDrive (a simulation runs), a situation whose train file is missing or damaged is
+// refused whole: the file is named and the running drive goes on as it was. Otherwise such a
+// situation is taken without a train.
+bool ShowSelForm(bool keepDrive = false);
 // New situation: route, timetable and train; a situation saved there starts at its own time.
 // OK answers true; Escape or closing the window puts back the situation, its start time and
 // the train the window had changed, and answers false. Files saved meanwhile stay.

@@ -78,21 +78,64 @@ void ShowPicture(QLabel* label, const std::string& path)
     label->setPixmap(QPixmap::fromImage(image));
 }
 
+// How a missing train file's message ends: taken without a train, or refused.
+constexpr const char* kNoTrainToDrive = ": there is no train to drive.";
+constexpr const char* kNotFoundEnd = ".";
+
+// Reads the train file at path into train; "" when it loaded, else what keeps it from loading:
+// "The train file "<path>" was not found" followed by missingEnd, or the damage found.
+std::string ReadTrainFile(const std::string& path, TConsist* train, const char* missingEnd)
+{
+    if (!plat_file_exists(path))
+        return "The train file \"" + ShownPath(path) + "\" was not found" + missingEnd;
+    std::string damage;
+    return LoadTrain(path, *train, &damage) ? "" : damage;
+}
+
+void TakeTrain(const std::string& path, const TConsist& train)
+{
+    std::lock_guard guard(SimLock);
+    Consist = train;
+    SimState.paths.train = path;
+    SimState.trainName = TrainNameOfPath(path);
+}
+
 // Makes the train file at path the situation's train. A missing or damaged file is named and
 // leaves no train: the train driven before never runs under another train's name, and "Start
 // Sim" says why it cannot start.
 void ReadTrain(const std::string& path)
 {
-    if (!plat_file_exists(path))
-        ShowMessage("The train file \"" + ShownPath(path) + "\" was not found: there is no train to drive.");
     TConsist train;  // stays empty when the file does not load
-    std::string error;
-    if (!LoadTrain(path, train, &error))
-        ShowMessage(error);
-    std::lock_guard guard(SimLock);
-    Consist = train;
-    SimState.paths.train = path;
-    SimState.trainName = TrainNameOfPath(path);
+    if (const std::string why = ReadTrainFile(path, &train, kNoTrainToDrive); !why.empty())
+        ShowMessage(why);
+    TakeTrain(path, train);
+}
+
+// Reads the chosen situation and its train whole before either is taken (see ShowSelForm).
+bool LoadChosenSituation(bool keepDrive)
+{
+    std::string path;
+    std::string root;
+    {
+        std::lock_guard guard(SimLock);
+        path = SimState.paths.situation;
+        root = SimState.paths.root;
+    }
+    TSituation situation;
+    if (!ReadSituation(path, &situation))
+        return false;
+    const std::string trainPath = TrainFilePath(root, situation.trainFile);
+    TConsist train;  // stays empty when the file does not load
+    const std::string why = ReadTrainFile(trainPath, &train, keepDrive ? kNotFoundEnd : kNoTrainToDrive);
+    if (!why.empty() && keepDrive) {
+        ShowMessage(why);
+        return false;
+    }
+    TakeSituation(path, situation);
+    if (!why.empty())
+        ShowMessage(why);
+    TakeTrain(trainPath, train);
+    return true;
 }
 
 // Selects the entry without running its change handler; -1 shows the placeholder.
@@ -225,30 +268,15 @@ void TSelForm::ComboBox1Exit()
     SimState.paths.situation = SimState.paths.root + "\\situations\\" + chosen;
 }
 
-bool ShowSelForm()
+bool ShowSelForm(bool keepDrive)
 {
     int result;
     {
         TSelForm form(VaruRor);
         result = form.exec();
     }
-    if (result == mrYes) {
-        std::string situation;
-        {
-            std::lock_guard guard(SimLock);
-            situation = SimState.paths.situation;
-        }
-        // A situation that does not load keeps the current one, train included.
-        if (!LoadSituation(situation))
-            return false;
-        std::string train;
-        {
-            std::lock_guard guard(SimLock);
-            train = SimState.paths.train;
-        }
-        ReadTrain(train);
-        return true;
-    }
+    if (result == mrYes)
+        return LoadChosenSituation(keepDrive);
     return result == mrNo && ShowSel2Form();
 }
 

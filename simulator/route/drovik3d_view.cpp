@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "train/physics.h"
 
 namespace {
+
+// The fields of view the camera takes, in degrees: the engine's own zoom keys stop there too.
+constexpr double kNarrowestZoom = 1.0;
+constexpr double kWidestZoom = 179.0;
 
 plat_window* panelWindow = nullptr;
 
@@ -186,6 +191,11 @@ void RenderThreeDPanel()
 {
     if (SimState.worldLoaded && panelWindow)
         Engine3D().Render(panelWindow, SimState.camera);
+}
+
+void StepCameraZoom(double degrees)
+{
+    SimState.cameraZoom = std::clamp(SimState.cameraZoom + degrees, kNarrowestZoom, kWidestZoom);
 }
 
 void SetCameraZoom()

@@ -162,11 +162,13 @@ bool type_keys(Display* display, const std::vector<std::string>& keys)
     return true;
 }
 
-// Letters and digits as typed on the keyboard, quicker than keys by name.
+// Letters, digits and the signs of unshifted keys as typed on the keyboard, quicker than keys
+// by name.
 bool type_text(Display* display, const std::string& text)
 {
     for (const char c : text) {
-        const KeySym sym = XStringToKeysym(std::string(1, c).c_str());
+        // A printable ASCII character is its own keysym ('-' is XK_minus).
+        const KeySym sym = c > ' ' && c <= '~' ? KeySym(c) : NoSymbol;
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
         if (!code) {
             std::fprintf(stderr, "x11_probe: cannot type \"%c\"\n", c);
@@ -383,7 +385,7 @@ int usage()
                  "  wait CAPTION...           one of the windows is shown; prints which\n"
                  "  close                     ask the window to close\n"
                  "  keys KEY...               give it the keyboard and type keys\n"
-                 "  type TEXT                 give it the keyboard and type letters and digits\n"
+                 "  type TEXT                 give it the keyboard and type letters, digits and signs\n"
                  "  menu X Y KEY...           open the menu whose title is there, type keys\n"
                  "  drag X1 Y1 X2 Y2          drag with the left button\n"
                  "  size                      print its width and height\n"

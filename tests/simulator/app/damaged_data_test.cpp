@@ -2,9 +2,12 @@
 // "Load", the cab window, then "Start Sim". The damaged file is named once with the key or line
 // at fault and what was expected, nothing is written, and "Start Sim" refuses a run that cannot
 // be driven and says why.
-#include <QDir>
-#include <QLabel>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -25,14 +28,18 @@
 #include "../../common/box_texts.h"
 #include "../../common/modal_driver.h"
 #include "../../common/recording_engine3d.h"
+#include "../shared/first_screen.h"
 #include "../shared/reset_simulation.h"
 #include "app/data_root.h"
 #include "app/main_window.h"
 #include "app/sim_hooks.h"
 #include "app/sim_state.h"
 #include "app/sound_fx.h"
+#include "cab/cab_items.h"
+#include "cab/trackbar.h"
 #include "forms/selection_forms.h"
 #include "platform/msgbox.h"
+#include "train/physics.h"
 #include "train/vehicle.h"
 #include "train/yard_form.h"
 
@@ -112,6 +119,11 @@ protected:
     }
     void TearDown() override
     {
+        // A case that stopped early leaves no sound open for the next.
+        {
+            std::lock_guard guard(SimLock);
+            SoundClose();
+        }
         SetEngine3D(nullptr);
         QDir::setCurrent(saved);
         ReleaseDataRoot();
@@ -261,6 +273,15 @@ TEST_F(DamagedDataTest, EachDamagedFileIsNamedOnceAndARunThatCannotBeDrivenIsRef
          [&] { return std::vector<std::string>{train + trainFaults}; },
          {train + trainFaults + "\rChoose a situation or make up a train with \"Train Consist . . .\" first."},
          false, ready, ready},
+        {"situation start time no clock has", fs::path("situations") / "Previous Situation.txt",
+         [](const fs::path& p) { ASSERT_TRUE(Replace(p, "\r\n9  5\r\n", "\r\n25  99\r\n")); },
+         [&] {
+             return std::vector<std::string>{"The situation file " + (root / "situations").string() +
+                                             "/Previous Situation.txt is damaged: line 5 has no start time \"hour  "
+                                             "minute\" with an hour from 0 to 23 and a minute from 0 to 59; 09:01 "
+                                             "is used."};
+         },
+         {}, true, ready, running},
         {"a rolling stock file with a mass no car has: the train file holds its own values",
          fs::path("rolling stock") / "HOPPER-70" / "HOPPER-70.ini",
          [](const fs::path& p) { ASSERT_TRUE(Replace(p, "mass=90", "mass=1e308")); },
@@ -348,12 +369,7 @@ TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesNoTrainToDrive)
     ASSERT_TRUE(w.HiResTimer1.Enabled());
     w.StartStopSim();
     plat_message_box_clear_records();
-    DriveModals({[](QWidget* modal) {
-        auto* first = qobject_cast<TSelForm*>(modal);
-        ASSERT_NE(first, nullptr);
-        first->ComboBox1->setCurrentIndex(first->ComboBox1->findText("Broken run.txt"));
-        first->LoadButton->click();
-    }});
+    DriveModals({LoadOnFirstScreen("Broken run.txt")});
     w.LoadSituation1->trigger();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged});
     {
@@ -372,6 +388,94 @@ TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesNoTrainToDrive)
         SoundClose();
     }
     EXPECT_EQ(FilesButTheStartsOwn(), before);
+}
+
+// File / "Load Situation . . ." and Return while driving, when the situation's train file is
+// damaged: the file is named once and the situation is refused whole, so the drive goes on as it
+// was (train, speed, lever, clock, the running timer, caption and "Stop Sim"), and stops and
+// starts again as before.
+TEST_F(DamagedDataTest, ASituationWithADamagedTrainLeavesTheDriveAsItWas)
+{
+    const fs::path train = root / "rail yard" / "Demo Freight.trn";
+    const std::map<std::string, std::string> before = Files(root);
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    QPointer<TvexaTracker> lever;  // the cab's own lever, gone when the cab is loaded anew
+    int vehicles;
+    pathRec paths;
+    {
+        std::lock_guard guard(SimLock);
+        lever = BoundLever(Physics.throttle);
+        Physics.speed.value = 50.0;
+        SimState.clock = 0.5;  // 12:00, the situation starts at 9:05
+        vehicles = Consist.count;
+        paths = SimState.paths;
+    }
+    ASSERT_NE(lever, nullptr);
+    lever->SetValue(lever->Maximum());
+    const std::string whole = ReadAll(train);
+    WriteAll(train, whole.substr(0, 250));
+    plat_message_box_clear_records();
+    DriveModals({[](QWidget* modal) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(modal, &enter);
+    }});
+    w.LoadSituation1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Train file " + train.string() +
+                                                   " is damaged: its size is not a whole number of 120-byte "
+                                                   "vehicle records."});
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim running . . .");
+    EXPECT_EQ(w.Open1->text().toStdString(), "Stop Sim");
+    ASSERT_FALSE(lever.isNull());
+    EXPECT_EQ(lever->Value(), lever->Maximum());
+    {
+        std::lock_guard guard(SimLock);
+        EXPECT_GT(Physics.speed.value, 40.0);
+        EXPECT_GE(SimState.clock, 0.5);
+        EXPECT_EQ(Consist.count, vehicles);
+        EXPECT_EQ(SimState.trainName, "Demo Freight");
+        EXPECT_EQ(SimState.paths.train, paths.train);
+        EXPECT_EQ(SimState.startHour * 60 + SimState.startMinute, 9 * 60 + 5);
+    }
+    plat_message_box_clear_records();
+    w.StartStopSim();
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim stopped.");
+    EXPECT_EQ(w.Open1->text().toStdString(), "Start Sim");
+    w.StartStopSim();
+    EXPECT_TRUE(w.HiResTimer1.Enabled());
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Sim running . . .");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    w.StartStopSim();
+    WriteAll(train, whole);
+    EXPECT_EQ(FilesButTheStartsOwn(), before);
+}
+
+// A start time that cannot be read, in a situation taken with File / "Load Situation . . .": the
+// file, the line and the time used are named once, and the situation starts at that time.
+TEST_F(DamagedDataTest, AnUnreadableStartTimeIsNamedOnceAndItsFallbackUsed)
+{
+    std::string situation = ReadAll(root / "situations" / "Tarrow Wet Evening.txt");
+    situation.replace(situation.find("18  40"), 6, "25  30");
+    WriteAll(root / "situations" / "Late.txt", situation);
+    TVaruRor w;
+    DriveModals({[](QWidget* modal) { qobject_cast<TSelForm*>(modal)->LoadButton->click(); }});
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{});
+    DriveModals({LoadOnFirstScreen("Late.txt")});
+    w.LoadSituation1->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The situation file " + (root / "situations").string() +
+                                                   "/Late.txt is damaged: line 5 has no start time \"hour  minute\" "
+                                                   "with an hour from 0 to 23 and a minute from 0 to 59; 09:30 is "
+                                                   "used."});
+    EXPECT_EQ(w.windowTitle().toStdString(), "RE-RUZ125: Ready");
+    std::lock_guard guard(SimLock);
+    EXPECT_EQ(SimState.startHour * 60 + SimState.startMinute, 9 * 60 + 30);
+    EXPECT_EQ(SimState.startSegment, 5);
+    EXPECT_NEAR(SimState.clock * 1440, 9 * 60 + 30, 1e-6);
 }
 
 // A cab picture cut short: it is named once, and the traction file is read all the same, so the

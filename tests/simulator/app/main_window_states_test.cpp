@@ -15,13 +15,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "../../common/box_texts.h"
 #include "../../common/drivable_cab.h"
+#include "../../common/modal_driver.h"
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
+#include "../shared/first_screen.h"
 #include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"
@@ -82,6 +85,15 @@ protected:
         return train;
     }
     static void GiveTrain() { GiveOneUnitTrain(148, 32); }
+    // Drive mode, "Start Sim", and the train at 72 km/h at 18:00 (the situation started at 9:01).
+    static void StartDriving(TVaruRor& w)
+    {
+        SetupDriveMode();
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        Physics.speed.value = 72.0;
+        SimState.clock = 0.75;
+    }
     QString savedDir;
     fs::path root;
     TRecordingEngine3D engine;
@@ -263,14 +275,8 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     SimState.paths.train = "the driven train";
     SimState.trainName = "driven";
     TVaruRor w;
-    SetupDriveMode();
-    w.StartStopSim();
+    StartDriving(w);
     ASSERT_TRUE(w.HiResTimer1.Enabled());
-    {
-        std::lock_guard guard(SimLock);
-        Physics.speed.value = 72.0;
-        SimState.clock = 0.75;  // 18:00, the situation started at 9:01
-    }
     const pathRec paths = SimState.paths;
 
     QTimer::singleShot(0, [] {
@@ -374,6 +380,68 @@ TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
     EXPECT_EQ(BoxTexts(), std::vector<std::string>(
                               {"Situation   \"Left with Escape.txt\"\r  was saved to disk.",
                                "Situation   \"Later evening.txt\"\r  was saved to disk."}));
+}
+
+// A situation or new situation taken while the simulation runs: the train of another model
+// starts again at the situation's time and the simulation runs on with it, so the caption, the
+// File menu and the timer all say it runs, and "Stop Sim" stops it.
+TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
+{
+    const fs::path route = root / "routes" / "Tarrow-Venn";
+    std::ofstream(route / "Tarrow-Venn.dat") << "x";
+    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
+    fs::create_directories(root / "situations");
+    std::ofstream(root / "situations" / "Other.txt")
+        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nother.trn\r\n18  41\r\nDRY\r\n";
+    WriteDrivableCab(root, "OTHER");
+    SaveLocoTrain("other.trn", "OTHER", 2);
+    const struct {
+        const char* what;
+        QAction* TVaruRor::*command;
+        std::function<void(QWidget*)> choose;
+        int startMinutes;  // the clock of the run that starts again
+    } cases[] = {
+        {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Other.txt"), 18 * 60 + 41},
+        {"New Situation", &TVaruRor::NewSituation2,
+         [](QWidget* modal) {
+             auto* form = qobject_cast<TSel2Form*>(modal);
+             ASSERT_NE(form, nullptr);
+             form->TrainBox->setCurrentIndex(form->TrainBox->findText("other.trn"));
+             form->OkButton->click();
+         },
+         9 * 60 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSimulation();
+        SimState.paths.root = root.string();
+        GiveTrain();
+        TVaruRor w;
+        StartDriving(w);
+        ASSERT_TRUE(w.HiResTimer1.Enabled());
+        plat_message_box_clear_records();
+        DriveModals({c.choose});
+        (w.*c.command)->trigger();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        EXPECT_EQ(w.windowTitle(), "OTHER: Sim running . . .");
+        EXPECT_EQ(w.Open1->text(), "Stop Sim");
+        {
+            std::lock_guard guard(SimLock);
+            EXPECT_EQ(Consist.count, 2);
+            EXPECT_LT(Physics.speed.value, 1.0);
+            EXPECT_NEAR(SimState.clock * 1440, c.startMinutes, 1.0);
+        }
+        w.StartStopSim();
+        EXPECT_FALSE(w.HiResTimer1.Enabled());
+        EXPECT_EQ(w.windowTitle(), "OTHER: Sim stopped.");
+        EXPECT_EQ(w.Open1->text(), "Start Sim");
+        w.StartStopSim();
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        EXPECT_EQ(w.windowTitle(), "OTHER: Sim running . . .");
+        w.StartStopSim();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
 }
 
 struct CloseSnapshot {

@@ -234,6 +234,46 @@ TEST_F(SituationFileTest, UnixLineEndsAndLetterCaseOfTheFolder)
     EXPECT_FALSE(SimState.wet);
 }
 
+// A start time that cannot be read (a missing line, fewer than two whole numbers, an hour
+// outside 0..23 or a minute outside 0..59) is named once with the time used in its place; one
+// that can be read, however it is spaced, is taken without a word.
+TEST_F(SituationFileTest, AnUnreadableStartTimeIsNamedWithTheTimeUsed)
+{
+    const std::string head = "Tarrow-Venn.dat\r\n8\r\n0905 Freight.txt\r\nDemo Freight.trn\r\n";
+    const std::string damaged = "The situation file " + root.string() +
+                                "/situations/Start.txt is damaged: line 5 has no start time \"hour  minute\" with "
+                                "an hour from 0 to 23 and a minute from 0 to 59; ";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> boxes;
+        int hour, minute;
+    } cases[] = {
+        {"hour and minute past the clock", head + "25  99\r\nDRY\r\n", {damaged + "09:01 is used."}, 9, 1},
+        {"hour past the clock", head + "25  30\r\nDRY\r\n", {damaged + "09:30 is used."}, 9, 30},
+        {"minute past the clock", head + "7  75\r\nDRY\r\n", {damaged + "07:01 is used."}, 7, 1},
+        {"negative hour", head + "-1  30\r\nDRY\r\n", {damaged + "09:30 is used."}, 9, 30},
+        {"words", head + "seven  thirty\r\nDRY\r\n", {damaged + "09:01 is used."}, 9, 1},
+        {"a fraction", head + "7.5  30\r\nDRY\r\n", {damaged + "09:30 is used."}, 9, 30},
+        {"no minute", head + "7\r\nDRY\r\n", {damaged + "07:01 is used."}, 7, 1},
+        {"empty line", head + "\r\nDRY\r\n", {damaged + "09:01 is used."}, 9, 1},
+        {"no line 5", head, {damaged + "09:01 is used."}, 9, 1},
+        {"as written", head + "7  30\r\nDRY\r\n", {}, 7, 30},
+        {"one blank and leading zeros", head + "07 05\r\nDRY\r\n", {}, 7, 5},
+        {"midnight", head + "0  0\r\nDRY\r\n", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat_message_box_clear_records();
+        std::ofstream(root / "situations" / "Start.txt", std::ios::binary) << c.text;
+        ASSERT_TRUE(LoadSituation(root.string() + "\\situations\\Start.txt"));
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(SimState.startHour, c.hour);
+        EXPECT_EQ(SimState.startMinute, c.minute);
+        EXPECT_EQ(SimState.startSegment, 8);
+    }
+}
+
 // The start segment is kept as written; only one that cannot be read becomes 3.
 TEST_F(SituationFileTest, StartSegmentIsReadAsWritten)
 {

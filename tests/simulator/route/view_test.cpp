@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "../../common/drivable_cab.h"
+#include "../../common/files.h"
 #include "../../common/recording_engine3d.h"
 #include "../shared/one_unit_train.h"
 #include "app/main_window.h"
@@ -184,6 +186,40 @@ TEST_F(ThreeDView, FogFromTheOptionsReachesTheCardsFrame)
     EXPECT_LT(farther, nearer / 20);
     w.StartStopSim();
     std::lock_guard guard(SimLock);
+    Switch3DCardOff();
+    CloseEngine();
+}
+
+// The zoom keys stop at the fields of view the camera takes, 1 and 179 degrees: presses past
+// either end change nothing and write nothing into error.log, and the other key acts at once.
+TEST_F(ThreeDView, ZoomKeysStopAtTheEndsOfTheFieldOfView)
+{
+    TVaruRor w;
+    SetupDriveMode();
+    w.StartStopSim();
+    ASSERT_TRUE(w.HiResTimer1.Enabled());
+    // The engine keeps its logs in the working folder of its start, this test's own.
+    const fs::path log = root / "error.log";
+    ASSERT_TRUE(fs::exists(log));
+    const auto press = [&w](Qt::Key key, const char* text, int times) {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(&w, &event);
+        }
+        std::lock_guard guard(SimLock);
+        return Drovik_camera_get_zoom(SimState.camera);
+    };
+    const std::string before = read_file(log);
+    EXPECT_EQ(press(Qt::Key_Minus, "-", 80), 1.0);
+    EXPECT_EQ(press(Qt::Key_Equal, "=", 1), 3.0);
+    EXPECT_EQ(press(Qt::Key_Equal, "=", 200), 179.0);
+    EXPECT_EQ(press(Qt::Key_Minus, "-", 1), 177.0);
+    EXPECT_EQ(read_file(log), before);
+    w.StartStopSim();
+    std::lock_guard guard(SimLock);
+    // The log is read where the engine writes it: a field of view the camera refuses shows there.
+    Drovik_camera_set_zoom(SimState.camera, 180.0);
+    EXPECT_EQ(read_file(log), before + "camera_set_field_of_view: angle<=0 || angle >=180\n");
     Switch3DCardOff();
     CloseEngine();
 }
