@@ -66,7 +66,7 @@ typedef void* DROVIK_HANDLE;
 /* Chase types of cameras, objects and groups (Drovik_*_set_chase_type), with their keywords in
    world files. */
 #define DROVIK_NO_CHASE 0               /* "NO_CHASE": nothing moves */
-#define DROVIK_CHASE_LOCATION 2         /* "CHASE_LOCATION": the target's location plus the chase offset, at once (softness unused; an object's axes become the world's) */
+#define DROVIK_CHASE_LOCATION 2         /* "CHASE_LOCATION": the target's location plus the chase offset, at once (softness unused; an object's axes become the world's, a camera keeps its own) */
 #define DROVIK_CHASE_PRECISE 3          /* "CHASE_PRECISE": the target's axes blended by the softness, chase distance along x */
 #define DROVIK_CHASE_FLEXIBLE 4         /* "CHASE_FLEXIBLE": cameras only; stays the chase distance away, sliding behind the target */
 #define DROVIK_CHASE_PHYSICS 9          /* "CHASE_PHYSICS": objects only; moves by its speed, bouncing off what it hits */
@@ -866,7 +866,9 @@ DROVIK_API int Drovik_camera_advance_all(void);
 
 /* ---- Polygon family: a failed polygon check returns 0, 0.0 or NULL unless noted; shape changes work
    on object polygons (those of a dynamic object) or in editor mode. Brightness in percent: 0
-   darkest, 100 the colour itself, 400 brightest. ---- */
+   darkest, 100 the colour itself, 400 brightest. A polygon is drawn from one side only: the side
+   from which its points are seen to run clockwise, where the normal of its plane (the first three
+   points) points. ---- */
 
 /* Orientations that mark a group's polygons (Drovik_polygon_set_orientation), with the keywords
    of world files; a group's own axes are built from them. */
@@ -931,8 +933,8 @@ DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double of
 DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]); /* object polygons or editor mode; the location lands there; 0 / -1 */
 DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz); /* object polygons or editor mode; factors along the world axes, about the location; 0 / -1 */
 DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target); /* object polygons or editor mode; -1 when refused */
-DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* object polygons or editor mode; moves by B - A (point handles) */
-DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; a polygon is drawn from one side only */
+DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* object polygons or editor mode; moves by B - A (point handles); 0 / -1; 0 also on a failed point check */
+DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; reverses the points, so the other side is drawn; 0 / -1 */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other); /* object polygons or editor mode; the joined polygon (in no list) or NULL */
 DROVIK_API int Drovik_polygon_set_color_fill(DROVIK_HANDLE polygon_handle, int red, int green, int blue);
 DROVIK_API int Drovik_polygon_get_color(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* returns blue */
