@@ -621,8 +621,8 @@ DROVIK_API int Drovik_object_set_name(DROVIK_HANDLE object, const char* name); /
 DROVIK_API int Drovik_object_set_type_name(DROVIK_HANDLE object, const char* type_name);
 DROVIK_API int Drovik_object_get_object_type_number(DROVIK_HANDLE object); /* -1 on a failed check */
 DROVIK_API int Drovik_object_get_control_type_number(DROVIK_HANDLE object); /* DROVIK_CONTROL_*; -1 on a failed check */
-DROVIK_API int Drovik_object_set_object_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 when refused */
-DROVIK_API int Drovik_object_set_control_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 when refused */
+DROVIK_API int Drovik_object_set_object_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 also when refused */
+DROVIK_API int Drovik_object_set_control_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 also when refused */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_group_handle(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_create(const char* name); /* viewer mode only; an object with an empty module at the origin */
 DROVIK_API DROVIK_HANDLE Drovik_object_create_from_file(const char* file_name); /* viewer mode only; the polygons of a world or MD2 file (a path from the working directory, bitmaps from "bitmaps"); opens an empty world first when none is loaded */
@@ -630,7 +630,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_duplicate(DROVIK_HANDLE object, int dupli
 DROVIK_API int Drovik_object_delete(DROVIK_HANDLE object); /* with its sons and module (a sharing copy: the object only) */
 DROVIK_API int Drovik_object_disable(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_enable(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object); /* 0 when refused */
+DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object); /* 0 also when refused */
 DROVIK_API int Drovik_object_set_location(DROVIK_HANDLE object, double x, double y, double z);
 DROVIK_API int Drovik_object_get_location(DROVIK_HANDLE object, double* x, double* y, double* z); /* NULL out-pointers are skipped */
 DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_*; any other refused with a box, -1 */
@@ -686,11 +686,11 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_chased_group(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_chase_offset(DROVIK_HANDLE object, double offset[3]); /* along the object's own axes */
 DROVIK_API int Drovik_object_set_chase_offset(DROVIK_HANDLE object, const double offset[3]);
 DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness); /* the share of the way to the target taken each step by CHASE_PRECISE (its axes) and along a track (its direction); clamped to [0, 1]; CHASE_LOCATION does not use it; 0.0 when refused */
+DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness); /* the share of the way to the target taken each step by CHASE_PRECISE (its axes) and along a track (its direction); clamped to [0, 1]; CHASE_LOCATION does not use it; 0.0 also when refused */
 DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object); /* DROVIK_NO_CHASE, DROVIK_CHASE_*; -1 on a failed check */
 DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _PHYSICS, _TRACK or _TRACK_AIRPLANE */
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance);
-DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object); /* 0.0 when refused */
+DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode); /* the mode is only kept; returns it, -1 for a height that is not finite */
 DROVIK_API int Drovik_object_unset_falling_from_track(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_falling_from_track_params(DROVIK_HANDLE object, int* falling, double* fall_height, int* track_mode);
@@ -703,30 +703,30 @@ DROVIK_API int Drovik_object_get_speed_units(void); /* DROVIK_SPEED_PER_SECOND o
 DROVIK_API int Drovik_object_get_speed(DROVIK_HANDLE object, double speed[3]);
 DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]); /* world units a second or a step; its length is the absolute speed */
 DROVIK_API double Drovik_object_get_absolute_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed); /* 0.0 when refused */
+DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_get_force(DROVIK_HANDLE object, double force[3]);
 DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]); /* added to the speed every second or step */
 DROVIK_API double Drovik_object_get_max_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_friction(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_elasticity(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value); /* 0.0 when refused */
-DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value); /* the share of the speed lost a step, at most 1; 0.0 when refused */
-DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value); /* 0.0 when refused */
+DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value); /* 0.0 also when refused */
+DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value); /* the share of the speed lost a step, at most 1; 0.0 also when refused */
+DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_set_physics_rotation(DROVIK_HANDLE object, int rotation_space, double x_degrees, double y_degrees, double z_degrees); /* DROVIK_ROTATION_*; degrees turned a second or a step */
-DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the DROVIK_ROTATION_* space; 0 when refused */
+DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the DROVIK_ROTATION_* space; 0 also when refused */
 DROVIK_API int Drovik_object_reset_distance_counter(DROVIK_HANDLE object);
-DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object); /* the absolute speeds of its steps added up; 0.0 when refused */
+DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object); /* the absolute speeds of its steps added up; 0.0 also when refused */
 DROVIK_API int Drovik_object_make_collisional(DROVIK_HANDLE object); /* checks under the name Drovik_object_make_non_collisional */
 DROVIK_API int Drovik_object_make_non_collisional(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_collisional(DROVIK_HANDLE object); /* 0 when refused; checks under the name Drovik_object_make_non_collisional */
+DROVIK_API int Drovik_object_is_collisional(DROVIK_HANDLE object); /* 0 also when refused; checks under the name Drovik_object_make_non_collisional */
 DROVIK_API int Drovik_object_enable_collision_test_for_chase_physics(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_cancel_collision_test_for_chase_physics(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_collision_test_for_chase_physics(DROVIK_HANDLE object); /* 0 when refused; checks under the name Drovik_object_enable_collision_test_for_chase_physics */
-DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int milliseconds, int event_code); /* DROVIK_EVENT_*, that many ms from now; 0 ms cancels; 0 when refused; checks under the name Drovik_object_set_expiration_timer */
-DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* DROVIK_EVENT_*, when the polygon's animation reaches the frame; 0 when refused; checks under the name Drovik_object_delete_on_animation_frame */
+DROVIK_API int Drovik_object_is_collision_test_for_chase_physics(DROVIK_HANDLE object); /* 0 also when refused; checks under the name Drovik_object_enable_collision_test_for_chase_physics */
+DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int milliseconds, int event_code); /* DROVIK_EVENT_*, that many ms from now; 0 ms cancels; 0 also when refused; checks under the name Drovik_object_set_expiration_timer */
+DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* DROVIK_EVENT_*, when the polygon's animation reaches the frame; 0 also when refused; checks under the name Drovik_object_delete_on_animation_frame */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const char* name); /* NULL name: the first */
-DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 when refused */
-DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object); /* 0 when refused */
+DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 also when refused */
+DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object); /* 0 also when refused */
 DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDLE* polygons); /* the array holds the count (trusted: size it with the object's polygon count); returns the count */
 DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 on a failed object check, -1 on a failed polygon check */
 DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitmap);
@@ -857,8 +857,8 @@ DROVIK_API void Drovik_engine_delete_dynamic_shadows(void);
    y are window pixels as the current camera sees them (see the engine family's picking); a failed
    camera check returns 0 unless noted. ---- */
 DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera, DROVIK_WINDOW window); /* needs a world; with a window, the camera is bound to it for picking; 0 / -1 */
-DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows to the current camera; -1 when nothing; -1 when refused */
-DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* makes the camera current; that share of the way to what the pixel shows; -1 when nothing; -1 when refused */
+DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows to the current camera; 0; -1 when refused, also when nothing is there */
+DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* makes the camera current; that share of the way to what the pixel shows; 0; -1 when refused, also when nothing is there */
 DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle (window pixels) fills the view across, the camera keeping its direction and field of view; 0 / -1; checks under the name Drovik_camera_set_elasticity */
 DROVIK_API int Drovik_camera_set_chase_type(DROVIK_HANDLE camera, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _FLEXIBLE or _TRACK; -1 when refused; checks under the name Drovik_camera_get_chase_type */
 DROVIK_API int Drovik_camera_advance(DROVIK_HANDLE camera); /* one movement step by its chase type; -1 when refused; checks under the name Drovik_camera_advance_on_track */
@@ -942,7 +942,7 @@ DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROV
 DROVIK_API const char* Drovik_polygon_get_bitmap_name(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_bitmap_handle(DROVIK_HANDLE polygon_handle); /* checks under the name Drovik_polygon_get_bitmap_name */
 DROVIK_API int Drovik_polygon_get_transparent_index(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* -1 without a transparent index or bitmap; -1 when refused */
+DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* -1 when refused, also without a transparent index or bitmap */
 DROVIK_API int Drovik_polygon_is_rotated(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_rotated(DROVIK_HANDLE polygon_handle, int yes_no_flag); /* 1: turned about the vertical to face the camera when drawn; 0 or 1 only; checks under the name Drovik_polygon_is_rotated */
 DROVIK_API int Drovik_polygon_rotate_bitmap(DROVIK_HANDLE polygon_handle);
@@ -967,7 +967,7 @@ DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle); /* the points' mean, in percent; -1.0 without points */
-DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; 0, -1 for NaN and infinities; -1 when refused */
+DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; 0, -1 when refused */
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_handle); /* how fast it darkens with distance, in the units of LIGHT_DIMINUTION: in a text world (40 at creation) */
 DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value); /* 0 / -1 */
@@ -1006,19 +1006,19 @@ DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_
 DROVIK_API int Drovik_group_is_groupA_included_in_groupB(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* B NULL: 1; -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_first_polygon(DROVIK_HANDLE group_handle); /* members in world order (NULL: every polygon) */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_next_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle); /* 0 when refused */
+DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle); /* 0 also when refused */
 DROVIK_API int Drovik_group_ungroup(DROVIK_HANDLE group_handle); /* polygons and sub-groups pass to the father; 0 / -1 */
-DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle); /* editor mode; deletes the members and the group tree; the polygons deleted; 0 when refused */
+DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle); /* editor mode; deletes the members and the group tree; the polygons deleted; 0 also when refused */
 DROVIK_API DROVIK_HANDLE Drovik_group_duplicate_tree(DROVIK_HANDLE group_handle); /* a copy under the same father */
 DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle); /* needs a world; editor mode; every polygon split into triangles */
 DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid); /* as the triangle copy (editor mode), snapped to a grid of that many world units and joined; grid 0: not snapped */
-DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle); /* NULL: 1; 0 when refused */
+DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle); /* NULL: 1; 0 also when refused */
 DROVIK_API int Drovik_group_set_static(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_set_dynamic(DROVIK_HANDLE group_handle); /* NULL refused */
 DROVIK_API int Drovik_group_load_as_disabled(DROVIK_HANDLE group_handle, int flag); /* type name "disabled" (flag 1) or "enabled", keeping "_turn2x" */
-DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle); /* NULL: 1 after its box; 0 when refused */
+DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle); /* NULL: 1 after its box; 0 also when refused */
 DROVIK_API int Drovik_group_set_control_number(DROVIK_HANDLE group_handle, int number); /* DROVIK_CONTROL_* */
-DROVIK_API int Drovik_group_get_control_number(DROVIK_HANDLE group_handle); /* checks under the name Drovik_group_set_control_number; 0 when refused */
+DROVIK_API int Drovik_group_get_control_number(DROVIK_HANDLE group_handle); /* checks under the name Drovik_group_set_control_number; 0 also when refused */
 DROVIK_API int Drovik_group_get_bounding_box(DROVIK_HANDLE group_handle, double box[6]); /* minimum x, y, z then maximum x, y, z (NULL: with the dynamic objects) */
 DROVIK_API int Drovik_group_get_center_of_mass(DROVIK_HANDLE group_handle, double out[3]);
 DROVIK_API int Drovik_group_get_location(DROVIK_HANDLE group_handle, double* x, double* y, double* z);
@@ -1032,7 +1032,7 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_bottom_polygon(DROVIK_HANDLE group_han
 DROVIK_API DROVIK_HANDLE Drovik_group_get_top_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_front_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_back_polygon(DROVIK_HANDLE group_handle);
-DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap); /* editor mode; directly or through an animation; 0 when refused */
+DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap); /* editor mode; directly or through an animation; 0 also when refused */
 DROVIK_API int Drovik_group_count_intersections(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* handles checked silently; 0 on failure */
 DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle); /* 0 when a member is ROTATED; -1 on a failed check */
 DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag); /* editor mode; degrees; DROVIK_SPACE_* (OWN: the group's axes, not for NULL; CAMERA: the current camera's); DROVIK_GROUP_AXIS_*; about the reference point; checks under the name Drovik_group_rotate_radians */

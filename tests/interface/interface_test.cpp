@@ -653,8 +653,6 @@ bool is_number_exception(const char* export_name, const char* argument) {
 struct reports {
     int boxes;
     uintmax_t log_bytes;
-
-    bool operator!=(const reports& other) const { return boxes != other.boxes || log_bytes != other.log_bytes; }
 };
 
 reports reports_now() {
