@@ -813,7 +813,7 @@ DROVIK_API int Drovik_engine_decrease_culling_depth(void); /* -32, kept within 3
 DROVIK_API int Drovik_engine_set_culling_depth(int depth); /* kept when not negative */
 DROVIK_API int Drovik_engine_get_culling_depth(void); /* -1 when refused (no world) */
 DROVIK_API int Drovik_engine_use_zbuffer(int on); /* no world needed; 1 on, anything else off; 0, -1 in editor mode */
-DROVIK_API int Drovik_engine_is_zbuffer(void); /* 1 / 0; 0 when refused (no world) and in editor mode (which draws with a depth test of its own). A viewer-mode load leaves it on when the world has dynamic objects and off when it has none or with DROVIK_LOAD_ZBUFFER_OFF; an object made from a file (and a .x, raw or MD2 file added) turns it on */
+DROVIK_API int Drovik_engine_is_zbuffer(void); /* 1 / 0; 0 when refused (no world) and in editor mode (which draws with a depth test of its own). A viewer-mode load leaves it on when the world has dynamic objects and off when it has none or with DROVIK_LOAD_ZBUFFER_OFF; an object made from a file turns it on */
 DROVIK_API int Drovik_engine_advance_objects_automatically(int flag); /* viewer mode only; 1: every render steps the objects (as after a load) */
 DROVIK_API void Drovik_engine_advance_cameras_automatically(int flag); /* no world needed; 1: every render steps the cameras (as after a load) */
 DROVIK_API int Drovik_engine_set_speaker_mode(int flag); /* 1: beeps with the error reports */
