@@ -54,24 +54,46 @@ void cast_polygons(const std::vector<polygon*>& casters, const std::vector<polyg
     }
 }
 
+// A caster and a receiver with their kinds.
+struct shadow_pair {
+    void* caster = nullptr;
+    int32_t caster_kind = 0;
+    void* receiver = nullptr;
+    int32_t receiver_kind = 0;
+};
+
+// The world guard and the checks of a shadow's handles and light, reported under the row's name.
+bool shadow_accepted(const api_export_row& row, void* caster, void* receiver, const double light[3],
+                     shadow_pair& pair) {
+    if (!api_world_guard(row.check_name)) return false;
+    pair = {caster, shadow_kind(caster), receiver, shadow_kind(receiver)};
+    if (!pair.caster_kind || !pair.receiver_kind) {
+        api_report(row.check_name, pair.caster_kind ? texts::not_a_receiver : texts::not_a_caster);
+        return false;
+    }
+    return light && api_finite_guard(row.check_name, 3, {light});
+}
+
 // The caster's polygons on the receiver's, by the kinds of the two.
-void cast(void* caster, int32_t caster_kind, void* receiver, int32_t receiver_kind, const vec3& light, int kind) {
-    const int pairing = pairing_of(caster_kind, receiver_kind);
+void cast(const shadow_pair& pair, const vec3& light, int kind) {
+    const int pairing = pairing_of(pair.caster_kind, pair.receiver_kind);
     auto as_polygons = [](void* handle, int32_t k) {
         return k == kind_group ? group_polygons_of(static_cast<group*>(handle))
                                : std::vector<polygon*>{static_cast<polygon*>(handle)};
     };
-    auto* caster_object = static_cast<dynamic_object*>(caster);
-    auto* receiver_object = static_cast<dynamic_object*>(receiver);
-    if (caster_kind == kind_dynamic_object && receiver_kind == kind_dynamic_object) {
+    auto* caster_object = static_cast<dynamic_object*>(pair.caster);
+    auto* receiver_object = static_cast<dynamic_object*>(pair.receiver);
+    if (pair.caster_kind == kind_dynamic_object && pair.receiver_kind == kind_dynamic_object) {
         bsp_tree_cast_shadows_between(caster_object, receiver_object, light, kind);
-    } else if (receiver_kind == kind_dynamic_object) {
-        for (polygon* c : as_polygons(caster, caster_kind)) bsp_tree_cast_shadow_on(receiver_object, c, light, kind, pairing);
-    } else if (caster_kind == kind_dynamic_object) {
-        for (polygon* r : as_polygons(receiver, receiver_kind))
+    } else if (pair.receiver_kind == kind_dynamic_object) {
+        for (polygon* c : as_polygons(pair.caster, pair.caster_kind))
+            bsp_tree_cast_shadow_on(receiver_object, c, light, kind, pairing);
+    } else if (pair.caster_kind == kind_dynamic_object) {
+        for (polygon* r : as_polygons(pair.receiver, pair.receiver_kind))
             bsp_tree_cast_shadow_from(caster_object, r, light, kind, pairing);
     } else {
-        cast_polygons(as_polygons(caster, caster_kind), as_polygons(receiver, receiver_kind), light, kind, pairing);
+        cast_polygons(as_polygons(pair.caster, pair.caster_kind), as_polygons(pair.receiver, pair.receiver_kind),
+                      light, kind, pairing);
     }
 }
 
@@ -96,29 +118,24 @@ DROVIK_API int Drovik_engine_create_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE r
                                            int mode) {
     engine_guard guard;
     const api_export_row& row = engine_row_of(__func__);
-    if (!api_world_guard(row.check_name)) return api_refusal{row};
-    const int32_t caster_kind = shadow_kind(caster);
-    const int32_t receiver_kind = shadow_kind(receiver);
-    if (!caster_kind || !receiver_kind) {
-        api_report(row.check_name, caster_kind ? texts::not_a_receiver : texts::not_a_caster);
-        return api_refusal{row};
-    }
-    if (!light || !api_finite_guard(row.check_name, 3, {light})) return api_refusal{row};
-    cast(caster, caster_kind, receiver, receiver_kind, api_vec(light), mode);
+    shadow_pair pair;
+    if (!shadow_accepted(row, caster, receiver, light, pair)) return api_refusal{row};
+    cast(pair, api_vec(light), mode);
     return 0;
 }
 
 DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver,
                                                     const double light[3], int mode) {
     engine_guard guard;
+    // Refused as create_shadow refuses, before anything is measured or allocated.
+    shadow_pair pair;
+    if (!shadow_accepted(engine_row_of("Drovik_engine_create_shadow"), caster, receiver, light, pair)) return -1;
     static int chunk = -1;
     chunk = start_measuring(chunk, texts::chunk_name);
     fast_alloc_mode_on();
-    const int made = Drovik_engine_create_shadow(caster, receiver, light, mode);
+    cast(pair, api_vec(light), mode);
     fast_alloc_mode_off();
-    const long elapsed = end_measuring(chunk);
-    // A refused call took no time worth telling: its failure shows instead.
-    return made == 0 ? elapsed : -1;
+    return end_measuring(chunk);
 }
 
 DROVIK_API void Drovik_engine_delete_dynamic_shadows() {

@@ -19,6 +19,14 @@ Sound_manager& started() {
     return sound_manager();
 }
 
+// The sound a handle names, the library started for it; NULL, with nothing started, for anything
+// else (a sound is only made by a started library, so a refusal starts nothing).
+sound_object* started_with(const void* handle) {
+    sound_object* s = sound_checked(handle);
+    if (s) started();
+    return s;
+}
+
 bool playing(const sound_object* s) { return s && s->channel != 0; }
 
 }  // namespace
@@ -32,8 +40,7 @@ DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entit
 
 DROVIK_API int Drovik_sound_attach(DROVIK_HANDLE sound, DROVIK_HANDLE entity) {
     engine_guard guard;
-    started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     const int16_t kind = sound_probe_entity(entity);
     if (!s || (entity && kind == sound_on_nothing)) return -1;
     s->entity = entity;
@@ -53,14 +60,12 @@ DROVIK_API int Drovik_sound_play_all_sounds(void) {
 
 DROVIK_API int Drovik_sound_play(DROVIK_HANDLE sound, int loop) {
     engine_guard guard;
-    started();
-    return sound_play(sound_checked(sound), loop);
+    return sound_play(started_with(sound), loop);
 }
 
 DROVIK_API int Drovik_sound_stop(DROVIK_HANDLE sound) {
     engine_guard guard;
-    started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     if (!s) return -1;
     sound_stop(s);
     return 0;
@@ -83,9 +88,9 @@ DROVIK_API DROVIK_HANDLE Drovik_sound_get_first(void) {
 
 DROVIK_API DROVIK_HANDLE Drovik_sound_get_next(DROVIK_HANDLE sound) {
     engine_guard guard;
-    Sound_manager& m = started();
-    const sound_object* s = sound_checked(sound);
+    const sound_object* s = started_with(sound);
     if (!s) return nullptr;
+    Sound_manager& m = sound_manager();
     for (auto at = m.sounds.begin(); at != m.sounds.end(); ++at) {
         if ((*at)->sample != s->sample) continue;
         return ++at == m.sounds.end() ? nullptr : *at;
@@ -101,9 +106,9 @@ DROVIK_API int Drovik_sound_update_listener(void) {
 
 DROVIK_API int Drovik_sound_set_volume(DROVIK_HANDLE sound, int volume) {
     engine_guard guard;
-    Sound_manager& m = started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     if (!s) return 0;
+    Sound_manager& m = sound_manager();
     const int clamped = std::clamp(volume, lowest_volume, highest_volume);
     s->volume = std::trunc(clamped * 0.001 * library_volume);
     if (playing(s)) m.library.set_volume(s->channel, static_cast<int>(s->volume));
@@ -112,9 +117,9 @@ DROVIK_API int Drovik_sound_set_volume(DROVIK_HANDLE sound, int volume) {
 
 DROVIK_API int Drovik_sound_get_volume(DROVIK_HANDLE sound) {
     engine_guard guard;
-    Sound_manager& m = started();
-    const sound_object* s = sound_checked(sound);
+    const sound_object* s = started_with(sound);
     if (!playing(s)) return -1;
+    Sound_manager& m = sound_manager();
     const int volume = m.library.get_volume(s->channel);
     if (volume < 0) return -1;
     return static_cast<int>(std::trunc(volume / library_volume * highest_volume));
@@ -122,9 +127,9 @@ DROVIK_API int Drovik_sound_get_volume(DROVIK_HANDLE sound) {
 
 DROVIK_API int Drovik_sound_set_frequency(DROVIK_HANDLE sound, int frequency) {
     engine_guard guard;
-    Sound_manager& m = started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     if (!s) return 0;
+    Sound_manager& m = sound_manager();
     s->frequency = frequency;
     if (!playing(s)) return 0;
     return m.library.set_frequency(s->channel, frequency);
@@ -132,25 +137,23 @@ DROVIK_API int Drovik_sound_set_frequency(DROVIK_HANDLE sound, int frequency) {
 
 DROVIK_API int Drovik_sound_get_frequency(DROVIK_HANDLE sound) {
     engine_guard guard;
-    Sound_manager& m = started();
-    const sound_object* s = sound_checked(sound);
+    const sound_object* s = started_with(sound);
     if (!playing(s)) return -1;
-    return m.library.get_frequency(s->channel);
+    return sound_manager().library.get_frequency(s->channel);
 }
 
 DROVIK_API int Drovik_sound_is_sound_playing(DROVIK_HANDLE sound) {
     engine_guard guard;
-    Sound_manager& m = started();
-    const sound_object* s = sound_checked(sound);
+    const sound_object* s = started_with(sound);
     if (!s) return -1;
-    return playing(s) && m.library.is_playing(s->channel) ? 1 : 0;
+    return playing(s) && sound_manager().library.is_playing(s->channel) ? 1 : 0;
 }
 
 DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name) {
     engine_guard guard;
-    Sound_manager& m = started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     if (!s || !name || !*name) return -1;
+    const Sound_manager& m = sound_manager();
     if (std::strlen(name) > sound_name_longest) {
         api_report(__func__, sound_texts::name_too_long);
         return -1;
@@ -165,16 +168,14 @@ DROVIK_API int Drovik_sound_set_sound_name(DROVIK_HANDLE sound, const char* name
 
 DROVIK_API const char* Drovik_sound_get_sound_name(DROVIK_HANDLE sound) {
     engine_guard guard;
-    started();
-    const sound_object* s = sound_checked(sound);
+    const sound_object* s = started_with(sound);
     return s ? s->name : nullptr;
 }
 
 DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_name(const char* name) {
     engine_guard guard;
-    Sound_manager& m = started();
     if (!name) return nullptr;
-    for (sound_object* s : m.sounds) {
+    for (sound_object* s : started().sounds) {
         if (std::strcmp(s->name, name) == 0) return s;
     }
     return nullptr;
@@ -182,9 +183,8 @@ DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_name(const char* name) {
 
 DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_entity(DROVIK_HANDLE entity) {
     engine_guard guard;
-    Sound_manager& m = started();
     if (!entity) return nullptr;
-    for (sound_object* s : m.sounds) {
+    for (sound_object* s : started().sounds) {
         if (s->entity == entity) return s;
     }
     return nullptr;
@@ -192,8 +192,7 @@ DROVIK_API DROVIK_HANDLE Drovik_sound_get_handle_using_entity(DROVIK_HANDLE enti
 
 DROVIK_API int Drovik_sound_set_distance_reach(DROVIK_HANDLE sound, double reach) {
     engine_guard guard;
-    started();
-    sound_object* s = sound_checked(sound);
+    sound_object* s = started_with(sound);
     if (!s || !api_number_guard(__func__, sound_reach_in_range(reach))) return -1;
     s->reach_factor = sound_reach_factor(reach == 0 ? 1 : reach);
     return 0;
@@ -201,9 +200,13 @@ DROVIK_API int Drovik_sound_set_distance_reach(DROVIK_HANDLE sound, double reach
 
 DROVIK_API int Drovik_sound_set_pause_mode(DROVIK_HANDLE sound, int mode) {
     engine_guard guard;
-    Sound_manager& m = started();
-    if (!m.library_loaded) return 0;
-    const sound_object* s = sound_checked(sound);
+    // Without the library the answer is 0 whatever the handle, as for the other library calls.
+    Sound_manager& m = sound_manager();
+    if (!m.library_loaded) {
+        started();
+        return 0;
+    }
+    const sound_object* s = started_with(sound);
     if (!s) return -1;
     if (!playing(s)) return 0;
     return m.library.set_paused(s->channel, static_cast<signed char>(mode));

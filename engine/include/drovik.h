@@ -44,7 +44,15 @@ typedef void* DROVIK_HANDLE;
    byte. Numbers are checked: NaN, an infinity, or a value whose arithmetic would leave an int is
    refused with the export's failure value and changes nothing (where a comment says so, it is
    worked out in full width instead). A handle lives until its entity is deleted or another world
-   is loaded; a failed load leaves no world. */
+   is loaded; a failed load leaves no world.
+   Answers: a refused call (a failed handle check, no world or the wrong mode, a NULL or bad
+   argument) is reported once (an error.log line or a box), changes nothing and answers the
+   export's failure value: the value its comment gives "when refused" ("0 / -1": 0 on success, -1
+   when refused), else the one its family's banner gives a refused call or a failed check for its
+   kind of result ("0, 0.0 or NULL"). A failed handle check answers that value too unless the
+   comment names another ("0 on a failed check"). "Also when refused" marks an answer a success
+   can give as well; where a family's failed check answers 0, so do that family's successful
+   "0 / -1" actions and the getters of a stored 0: check the handle first where it matters. */
 
 /* Yes/no arguments and flags. */
 #define DROVIK_NO 0
@@ -58,7 +66,7 @@ typedef void* DROVIK_HANDLE;
 /* Chase types of cameras, objects and groups (Drovik_*_set_chase_type), with their keywords in
    world files. */
 #define DROVIK_NO_CHASE 0               /* "NO_CHASE": nothing moves */
-#define DROVIK_CHASE_LOCATION 2         /* "CHASE_LOCATION": the target's location plus the chase offset */
+#define DROVIK_CHASE_LOCATION 2         /* "CHASE_LOCATION": the target's location plus the chase offset, at once (softness unused; an object's axes become the world's, a camera keeps its own) */
 #define DROVIK_CHASE_PRECISE 3          /* "CHASE_PRECISE": the target's axes blended by the softness, chase distance along x */
 #define DROVIK_CHASE_FLEXIBLE 4         /* "CHASE_FLEXIBLE": cameras only; stays the chase distance away, sliding behind the target */
 #define DROVIK_CHASE_PHYSICS 9          /* "CHASE_PHYSICS": objects only; moves by its speed, bouncing off what it hits */
@@ -110,8 +118,8 @@ DROVIK_API int Drovik_3D_sequence_is_3D_sequence(DROVIK_HANDLE sequence, const c
 #define DROVIK_LOAD_MIPMAPS_SHARP 0x80            /* resampled bitmap levels, level bias -1, factor 0.5 */
 #define DROVIK_LOAD_MIPMAPS_SOFT 0x200            /* ... bias 1, factor 2; 0x400 wins over 0x80, 0x80 over 0x200 */
 #define DROVIK_LOAD_MIPMAPS_PLAIN 0x400           /* ... bias 0, factor 1 */
-#define DROVIK_LOAD_GREY_POINTS 0x800             /* points of bitmap polygons grey 146, brightness 0.75 */
-#define DROVIK_LOAD_DARK_GREY_POINTS 0x1000       /* ... grey 116, brightness 0.6 (wins over 0x800) */
+#define DROVIK_LOAD_GREY_POINTS 0x800             /* points of bitmap polygons coloured grey 146; their brightness stays the file's */
+#define DROVIK_LOAD_DARK_GREY_POINTS 0x1000       /* ... grey 116 (wins over 0x800) */
 #define DROVIK_LOAD_BSP_FOR_ALL_MODULES 0x2000    /* BSP trees for the modules of objects too */
 #define DROVIK_LOAD_NO_BSP_FOR_MAIN 0x4000        /* no BSP tree for the main module */
 #define DROVIK_LOAD_READ_ONLY_BITMAPS 0x8000      /* nothing is written into the bitmaps folder (no shade caches) */
@@ -141,7 +149,7 @@ DROVIK_API int Drovik_engine_is_editor_mode(void); /* the editor-mode flag, 0 wi
 DROVIK_API int Drovik_engine_save(const char* file_name, DROVIK_HANDLE group, int save_flags); /* needs a world; DROVIK_SAVE_* flags; by the extension "wld", "drovik", "x" or "raw" (case-sensitive here; no extension is refused by the writer); viewer mode saves only ".drovik"; group NULL = the whole world; 0 / -1 */
 DROVIK_API const char** Drovik_engine_get_supported_formats_extensions_array(int* count); /* six extensions, count := 6 */
 DROVIK_API const char** Drovik_engine_get_supported_formats_names_array(int* count); /* six format names, row for row */
-DROVIK_API int Drovik_engine_close(void); /* about a second of progress, then the library shuts down */
+DROVIK_API int Drovik_engine_close(void); /* the log window's "Exiting" progress for about a second (100 steps of 10 ms), then the library shuts down; 0 */
 
 /* What Drovik_camera_save fills and Drovik_camera_recreate / Drovik_camera_set_values read
    (216 bytes; 4 bytes of padding after the first field); lengths in world units. */
@@ -162,8 +170,9 @@ typedef struct DROVIK_CAMERA_VALUES {
 /* ---- Camera family: angles in degrees unless the name ends in _radians; sizes in frame pixels
    (each render sizes the camera to its frame); speeds in world units a second. Cameras move in
    viewer-mode renders by their chase type only; of the motion values only the absolute speed
-   is used (along a track), the others are kept and saved. A failed camera check returns 0, 0.0
-   or NULL unless noted. ---- */
+   is used (along a track), the others are kept and saved; a camera's first track step after a
+   load moves nothing (no time has passed yet). A failed camera check returns 0, 0.0 or NULL
+   unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_first_camera(void);
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_default_camera(void); /* the same as the first camera */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_next_camera(DROVIK_HANDLE camera);
@@ -178,16 +187,16 @@ DROVIK_API int Drovik_camera_set_values(DROVIK_HANDLE camera, const DROVIK_CAMER
 DROVIK_API int Drovik_camera_delete(DROVIK_HANDLE camera); /* also clears every link to it; 0 / -1 */
 DROVIK_API void Drovik_camera_delete_all(void); /* frees every camera and every link to them */
 DROVIK_API const char* Drovik_camera_get_name(DROVIK_HANDLE camera);
-DROVIK_API int Drovik_camera_set_name(DROVIK_HANDLE camera, const char* name); /* not made unique; NULL or empty refused */
+DROVIK_API int Drovik_camera_set_name(DROVIK_HANDLE camera, const char* name); /* not made unique; -1 when refused, also for a NULL or empty name */
 DROVIK_API int Drovik_camera_set_save_flag(DROVIK_HANDLE camera, int flag); /* saved with DROVIK_SAVE_MARKED_ONLY when 1; returns the flag */
 DROVIK_API int Drovik_camera_get_save_flag(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_location(DROVIK_HANDLE camera, double x, double y, double z);
 DROVIK_API int Drovik_camera_get_location(DROVIK_HANDLE camera, double* x, double* y, double* z); /* NULL out-pointers are skipped */
-DROVIK_API int Drovik_camera_set_direction(DROVIK_HANDLE camera, double x, double y, double z);
+DROVIK_API int Drovik_camera_set_direction(DROVIK_HANDLE camera, double x, double y, double z); /* 0 / -1 */
 DROVIK_API int Drovik_camera_get_direction(DROVIK_HANDLE camera, double* x, double* y, double* z); /* NULL out-pointers are skipped */
-DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera, const double x_axis[3], const double y_axis[3], const double z_axis[3]); /* unit x, y, z axes (the camera looks along -x); -1 when they make no axis system */
-DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera, double x_axis[3], double y_axis[3], double z_axis[3]);
-DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera, double x, double y, double z); /* checks under the name Drovik_camera_set_direction */
+DROVIK_API int Drovik_camera_set_axis_system(DROVIK_HANDLE camera, const double x_axis[3], const double y_axis[3], const double z_axis[3]); /* unit x, y, z axes (the camera looks along -x); -1 when refused, also for axes that make no axis system */
+DROVIK_API int Drovik_camera_get_axis_system(DROVIK_HANDLE camera, double x_axis[3], double y_axis[3], double z_axis[3]); /* 0 / -1 */
+DROVIK_API int Drovik_camera_point_at(DROVIK_HANDLE camera, double x, double y, double z); /* checks under the name Drovik_camera_set_direction; -1 when refused */
 DROVIK_API int Drovik_camera_move(DROVIK_HANDLE camera, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_WORLD or DROVIK_SPACE_CAMERA; anything else refused with a box; 0, -1 when refused */
 DROVIK_API double Drovik_camera_set_tilt(DROVIK_HANDLE camera, double tilt); /* degrees the view rises above the horizontal, clamped to [-90, 90]; keeps head and bank; the tilt read back */
 DROVIK_API double Drovik_camera_get_tilt(DROVIK_HANDLE camera); /* checks under the name Drovik_camera_set_tilt */
@@ -198,21 +207,21 @@ DROVIK_API double Drovik_camera_modify_bank(DROVIK_HANDLE camera, double delta);
 DROVIK_API double Drovik_camera_set_head_angle(DROVIK_HANDLE camera, double angle); /* degrees of the view's horizontal part, counter-clockwise from -x (90: along -y); keeps tilt and bank; returns the argument */
 DROVIK_API double Drovik_camera_get_head_angle(DROVIK_HANDLE camera); /* in (-180, 180]; straight up or down, where the view has no heading, the turn about the vertical (a bank set there too) reads as head; checks under the name Drovik_camera_set_head_angle */
 DROVIK_API double Drovik_camera_modify_head_angle(DROVIK_HANDLE camera, double delta);
-DROVIK_API int Drovik_camera_rotate_x(DROVIK_HANDLE camera, double degrees, int space_flag); /* DROVIK_SPACE_CAMERA: about the camera's own x axis; any other: about the world's x axis through the camera; 0, -1 for a number that is not finite */
-DROVIK_API int Drovik_camera_rotate_y(DROVIK_HANDLE camera, double degrees, int space_flag);
-DROVIK_API int Drovik_camera_rotate_z(DROVIK_HANDLE camera, double degrees, int space_flag);
-DROVIK_API int Drovik_camera_rotate_x_radians(DROVIK_HANDLE camera, double radians, int space_flag);
-DROVIK_API int Drovik_camera_rotate_y_radians(DROVIK_HANDLE camera, double radians, int space_flag);
-DROVIK_API int Drovik_camera_rotate_z_radians(DROVIK_HANDLE camera, double radians, int space_flag);
-DROVIK_API int Drovik_camera_convert_point_to_world_space(DROVIK_HANDLE camera, const double in[3], double out[3]);
-DROVIK_API int Drovik_camera_convert_point_to_camera_space(DROVIK_HANDLE camera, const double in[3], double out[3]);
-DROVIK_API double Drovik_camera_set_zoom(DROVIK_HANDLE camera, double field_of_view); /* field of view in degrees, in (0, 180); returns the argument */
+DROVIK_API int Drovik_camera_rotate_x(DROVIK_HANDLE camera, double degrees, int space_flag); /* DROVIK_SPACE_CAMERA: about the camera's own x axis; any other: about the world's x axis through the camera; 0 / -1 */
+DROVIK_API int Drovik_camera_rotate_y(DROVIK_HANDLE camera, double degrees, int space_flag); /* 0 / -1 */
+DROVIK_API int Drovik_camera_rotate_z(DROVIK_HANDLE camera, double degrees, int space_flag); /* 0 / -1 */
+DROVIK_API int Drovik_camera_rotate_x_radians(DROVIK_HANDLE camera, double radians, int space_flag); /* 0 / -1 */
+DROVIK_API int Drovik_camera_rotate_y_radians(DROVIK_HANDLE camera, double radians, int space_flag); /* 0 / -1 */
+DROVIK_API int Drovik_camera_rotate_z_radians(DROVIK_HANDLE camera, double radians, int space_flag); /* 0 / -1 */
+DROVIK_API int Drovik_camera_convert_point_to_world_space(DROVIK_HANDLE camera, const double in[3], double out[3]); /* 0 / -1 */
+DROVIK_API int Drovik_camera_convert_point_to_camera_space(DROVIK_HANDLE camera, const double in[3], double out[3]); /* 0 / -1 */
+DROVIK_API double Drovik_camera_set_zoom(DROVIK_HANDLE camera, double field_of_view); /* the field of view in degrees, in (0, 180), across the frame's width (the height sees as many degrees per pixel); returns the argument */
 DROVIK_API double Drovik_camera_get_zoom(DROVIK_HANDLE camera);
 DROVIK_API double Drovik_camera_modify_zoom(DROVIK_HANDLE camera, double delta);
 DROVIK_API double Drovik_camera_set_focus(DROVIK_HANDLE camera, double value); /* not working yet: a box, 0.0 */
 DROVIK_API double Drovik_camera_modify_focus(DROVIK_HANDLE camera, double value); /* not working yet: a box, 0.0 */
 DROVIK_API int Drovik_camera_set_distance_from_eye(DROVIK_HANDLE camera, double distance); /* the near distance, above 0 */
-DROVIK_API double Drovik_camera_get_distance_from_eye(DROVIK_HANDLE camera); /* -1.0 on a failed check */
+DROVIK_API double Drovik_camera_get_distance_from_eye(DROVIK_HANDLE camera); /* -1.0 when refused, also on a failed check */
 DROVIK_API int Drovik_camera_set_perspective_projection(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_parallel_projection(DROVIK_HANDLE camera, int width, int height); /* world units the view spans; a side below 1 follows the frame's proportions */
 DROVIK_API int Drovik_camera_get_parallel_projection_width(DROVIK_HANDLE camera);
@@ -221,10 +230,10 @@ DROVIK_API int Drovik_camera_is_perspective_projection(DROVIK_HANDLE camera);
 DROVIK_API const char* Drovik_camera_get_track_name(DROVIK_HANDLE camera);
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_track_handle(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_track(DROVIK_HANDLE camera, DROVIK_HANDLE track_handle); /* NULL clears the track; 0 / -1; 0 on a failed camera check, -1 on a failed track check */
-DROVIK_API int Drovik_camera_get_track_offset(DROVIK_HANDLE camera, double offset[3]);
-DROVIK_API int Drovik_camera_set_track_offset(DROVIK_HANDLE camera, const double offset[3]);
+DROVIK_API int Drovik_camera_get_track_offset(DROVIK_HANDLE camera, double offset[3]); /* 0 / -1 */
+DROVIK_API int Drovik_camera_set_track_offset(DROVIK_HANDLE camera, const double offset[3]); /* 0 / -1 */
 DROVIK_API int Drovik_camera_get_next_point_on_track(DROVIK_HANDLE camera);
-DROVIK_API int Drovik_camera_set_next_point_on_track(DROVIK_HANDLE camera, int index); /* clamped to the points; -1 when out of range or without a track */
+DROVIK_API int Drovik_camera_set_next_point_on_track(DROVIK_HANDLE camera, int index); /* clamped to the points; 0; -1 when refused, also for an index out of range (kept clamped) or without a track */
 DROVIK_API int Drovik_camera_set_name_to_chase(DROVIK_HANDLE camera, const char* name);
 DROVIK_API const char* Drovik_camera_get_name_to_chase(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_object_to_chase(DROVIK_HANDLE camera, DROVIK_HANDLE object_handle); /* viewer mode (editor mode: name the target with Drovik_camera_set_name_to_chase); clears the other chase links */
@@ -233,19 +242,19 @@ DROVIK_API int Drovik_camera_set_group_to_chase(DROVIK_HANDLE camera, DROVIK_HAN
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_object(DROVIK_HANDLE camera); /* viewer mode only */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_camera(DROVIK_HANDLE camera); /* viewer mode only */
 DROVIK_API DROVIK_HANDLE Drovik_camera_get_chased_group(DROVIK_HANDLE camera); /* viewer mode only */
-DROVIK_API int Drovik_camera_get_chase_offset(DROVIK_HANDLE camera, double offset[3]); /* along the camera's own axes */
-DROVIK_API int Drovik_camera_set_chase_offset(DROVIK_HANDLE camera, const double offset[3]);
+DROVIK_API int Drovik_camera_get_chase_offset(DROVIK_HANDLE camera, double offset[3]); /* along the camera's own axes; 0 / -1 */
+DROVIK_API int Drovik_camera_set_chase_offset(DROVIK_HANDLE camera, const double offset[3]); /* 0 / -1 */
 DROVIK_API double Drovik_camera_get_chase_softness(DROVIK_HANDLE camera);
-DROVIK_API double Drovik_camera_set_chase_softness(DROVIK_HANDLE camera, double softness); /* the share of the way to the target taken each frame, clamped to [0, 1] */
+DROVIK_API double Drovik_camera_set_chase_softness(DROVIK_HANDLE camera, double softness); /* the share of the way to the target taken each frame by CHASE_FLEXIBLE, the blend toward the target's axes of CHASE_PRECISE and of the direction along a track; clamped to [0, 1]; CHASE_LOCATION does not use it */
 DROVIK_API int Drovik_camera_get_chase_type(DROVIK_HANDLE camera); /* DROVIK_NO_CHASE, DROVIK_CHASE_* */
 DROVIK_API int Drovik_camera_set_chase_distance(DROVIK_HANDLE camera, double distance);
 DROVIK_API double Drovik_camera_get_chase_distance(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_get_speed(DROVIK_HANDLE camera, double speed[3]);
-DROVIK_API int Drovik_camera_set_speed(DROVIK_HANDLE camera, const double speed[3]); /* 0, -1 for a number that is not finite */
+DROVIK_API int Drovik_camera_set_speed(DROVIK_HANDLE camera, const double speed[3]); /* 0 / -1 */
 DROVIK_API double Drovik_camera_get_absolute_speed(DROVIK_HANDLE camera);
 DROVIK_API double Drovik_camera_set_absolute_speed(DROVIK_HANDLE camera, double speed); /* keeps the velocity's direction ((1, 0, 0) when at rest) */
 DROVIK_API int Drovik_camera_get_force(DROVIK_HANDLE camera, double force[3]);
-DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera, const double force[3]); /* 0, -1 for a number that is not finite */
+DROVIK_API int Drovik_camera_set_force(DROVIK_HANDLE camera, const double force[3]); /* 0 / -1 */
 DROVIK_API double Drovik_camera_get_max_speed(DROVIK_HANDLE camera);
 DROVIK_API int Drovik_camera_set_max_speed(DROVIK_HANDLE camera, double value);
 DROVIK_API double Drovik_camera_get_friction(DROVIK_HANDLE camera);
@@ -326,22 +335,22 @@ DROVIK_API int Drovik_3D_animation_delete(DROVIK_HANDLE animation); /* with its 
 DROVIK_API void Drovik_3D_animation_delete_all(void);
 
 /* ---- 3D sequence family: named runs of model frames (steps) with a duration in ms each;
-   positions count steps; a failed check returns 0 unless noted. ---- */
+   positions count steps; a failed check returns 0 or NULL unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_first(DROVIK_HANDLE animation);
 DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_next(DROVIK_HANDLE sequence); /* checks under the name Drovik_3D_sequence_get_next_seq3d */
-DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_using_name(DROVIK_HANDLE animation, const char* name); /* animation checked under the name Drovik_3D_sequence_delete_all */
+DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_get_using_name(DROVIK_HANDLE animation, const char* name); /* checks under the name Drovik_3D_sequence_delete_all */
 DROVIK_API const char* Drovik_3D_sequence_get_name(DROVIK_HANDLE sequence);
 DROVIK_API DROVIK_HANDLE Drovik_3D_sequence_duplicate(DROVIK_HANDLE animation, DROVIK_HANDLE sequence, const char* name); /* a copy on the animation's list, name made unique; NULL on failure */
-DROVIK_API int Drovik_3D_sequence_delete(DROVIK_HANDLE animation, DROVIK_HANDLE sequence); /* -1 for a sequence not in the animation */
+DROVIK_API int Drovik_3D_sequence_delete(DROVIK_HANDLE animation, DROVIK_HANDLE sequence); /* 0; -1 when refused, also for a sequence not in the animation; checks under the name Drovik_3D_sequence_delete_all */
 DROVIK_API void Drovik_3D_sequence_delete_all(DROVIK_HANDLE animation);
 DROVIK_API double Drovik_3D_sequence_get_speed(DROVIK_HANDLE sequence); /* the factor on every frame's duration: 1 as loaded, 2 plays at half speed; checks under the name Drovik_3D_sequence_get_next_seq3d */
-DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored, one that is not finite or makes the whole sequence last past an int of ms is logged and refused: -1; 0 */
+DROVIK_API int Drovik_3D_sequence_set_speed(DROVIK_HANDLE sequence, double speed); /* the position is kept; a negative speed is ignored; 0; -1 when refused (logged), also for a speed that makes the whole sequence last past an int of ms */
 DROVIK_API int Drovik_3D_sequence_get_number_of_frames(DROVIK_HANDLE sequence);
-DROVIK_API int Drovik_3D_sequence_get_frame_duration(DROVIK_HANDLE sequence, int index); /* -1 for an index out of range or a failed check */
+DROVIK_API int Drovik_3D_sequence_get_frame_duration(DROVIK_HANDLE sequence, int index); /* -1 when refused, also for an index out of range and on a failed check */
 DROVIK_API int Drovik_3D_sequence_set_frame_duration(DROVIK_HANDLE sequence, int index, int duration); /* 0 / -1 (also when the whole sequence would last past an int of ms); checks under the name Drovik_3D_sequence_get_frame_duration; -1 on a failed check */
 DROVIK_API int Drovik_3D_sequence_is_cyclic(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_set_cyclic(DROVIK_HANDLE sequence, int yes_no); /* the flag; checks under the name Drovik_3D_sequence_is_cyclic */
-DROVIK_API int Drovik_3D_sequence_set_current_frame(DROVIK_HANDLE sequence, double position); /* position in frames (a fraction between two); 0 / -1 for a position outside [0, frames] or NaN */
+DROVIK_API int Drovik_3D_sequence_set_current_frame(DROVIK_HANDLE sequence, double position); /* position in frames (a fraction between two); 0; -1 when refused, also for a position outside [0, frames]; 0 on a failed check */
 DROVIK_API double Drovik_3D_sequence_get_current_frame(DROVIK_HANDLE sequence); /* the position now */
 DROVIK_API int Drovik_3D_sequence_pause(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_play(DROVIK_HANDLE sequence); /* on from the stored position, laps kept; 0 */
@@ -350,16 +359,18 @@ DROVIK_API int Drovik_3D_sequence_backwards_play(DROVIK_HANDLE sequence, int yes
 DROVIK_API int Drovik_3D_sequence_is_backwards(DROVIK_HANDLE sequence);
 DROVIK_API int Drovik_3D_sequence_get_number_of_laps(DROVIK_HANDLE sequence); /* checks under the name Drovik_3D_sequence_is_backwards */
 
-/* ---- Point family: one point of a polygon; a failed check returns 0 or NULL, a NULL array -1. ---- */
+/* ---- Point family: one point of a polygon. A failed check returns 0, 0.0 or NULL: 0 is also the
+   success answer of every int export here. A NULL array or a number that is not finite answers
+   -1. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_point_get_next_point(DROVIK_HANDLE point); /* NULL after the polygon's last point */
-DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point, double xyz[3]);
-DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point, const double xyz[3]); /* the point only; the polygon is not recomputed; 0, -1 for a NULL array */
-DROVIK_API int Drovik_point_get_bitmap_xy(DROVIK_HANDLE point, double xy[2]); /* texture position in bitmap pixels */
-DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point, DROVIK_HANDLE polygon, const double xy[2]); /* the polygon's drawer is chosen again; 0, -1 for a NULL array */
-DROVIK_API int Drovik_point_get_rgb(DROVIK_HANDLE point, unsigned char rgb[3]);
-DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point, DROVIK_HANDLE unused, const unsigned char rgb[3]);
+DROVIK_API int Drovik_point_get_xyz(DROVIK_HANDLE point, double xyz[3]); /* 0, -1 for a NULL array; 0 also on a failed check */
+DROVIK_API int Drovik_point_set_xyz(DROVIK_HANDLE point, const double xyz[3]); /* the point only; the polygon is not recomputed; 0, -1 when refused; 0 also on a failed check */
+DROVIK_API int Drovik_point_get_bitmap_xy(DROVIK_HANDLE point, double xy[2]); /* texture position in bitmap pixels; 0, -1 for a NULL array; 0 also on a failed check */
+DROVIK_API int Drovik_point_set_bitmap_xy(DROVIK_HANDLE point, DROVIK_HANDLE polygon, const double xy[2]); /* the polygon's drawer is chosen again; 0, -1 when refused; 0 also on a failed point or polygon check; checks under the name "Drovik_point_set_bitmap_xy " (trailing blank) */
+DROVIK_API int Drovik_point_get_rgb(DROVIK_HANDLE point, unsigned char rgb[3]); /* 0, -1 for a NULL array; 0 also on a failed check */
+DROVIK_API int Drovik_point_set_rgb(DROVIK_HANDLE point, DROVIK_HANDLE unused, const unsigned char rgb[3]); /* 0, -1 for a NULL array; 0 also on a failed check */
 DROVIK_API double Drovik_point_get_brightness(DROVIK_HANDLE point); /* percent: 0 darkest, 100 the colour itself, 400 brightest */
-DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent as above, kept to the nearest of 32 shade steps; 0, -1 for NaN and infinities */
+DROVIK_API int Drovik_point_set_brightness(DROVIK_HANDLE point, double intensity); /* percent as above, kept to the nearest of 32 shade steps; 0, -1 when refused; 0 also on a failed check */
 
 /* ---- Entity family: any handle. ---- */
 DROVIK_API int Drovik_entity_get_name(DROVIK_HANDLE entity, char* buffer, int buffer_size); /* at most size - 1 characters, zero-filled; the count copied, 0 for an unnamed kind; buffer_size trusted */
@@ -371,9 +382,9 @@ DROVIK_API int Drovik_object_set_3D_sequence(DROVIK_HANDLE object, DROVIK_HANDLE
 DROVIK_API int Drovik_object_replace_3D_sequence_when_finished(DROVIK_HANDLE object, DROVIK_HANDLE sequence, int transition_ms); /* follows the current one at its end; the time; checks under the name Drovik_object_set_3D_sequence */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_3D_sequence(DROVIK_HANDLE object); /* checks under the name Drovik_object_set_3D_sequence */
 /* ---- Light family: vectors are arrays of three doubles, colours three bytes red, green, blue.
-   Lights colour the points of their entity only while the 3D card is in use. A failed light check
-   returns 0, 0.0 or NULL unless noted; NULL vector, colour and out arguments are never touched and
-   give that value. ---- */
+   Lights colour the points of their entity only while the 3D card is in use. A refused call (a
+   failed light check too) returns 0, 0.0 or NULL unless noted; NULL vector, colour and out
+   arguments are never touched and give that value. ---- */
 
 /* Light types (Drovik_light_set_type_of_light), OR-ed, with their keywords in world files. */
 #define DROVIK_LIGHT_DIRECTIONAL 0x01                 /* "LIGHT_DIRECTIONAL": along its direction, not from its location */
@@ -407,7 +418,7 @@ DROVIK_API DROVIK_HANDLE Drovik_light_set_type_of_light(DROVIK_HANDLE light, int
 DROVIK_API int Drovik_light_get_type_of_light(DROVIK_HANDLE light);
 DROVIK_API int Drovik_light_set_ray_tracing(DROVIK_HANDLE light, int yes_no); /* returns the flag */
 DROVIK_API int Drovik_light_is_ray_tracing(DROVIK_HANDLE light);
-DROVIK_API double Drovik_light_set_distance_reach(DROVIK_HANDLE light, double reach); /* world units; -1 unlimited, 0 no diffuse or specular light; returns the reach */
+DROVIK_API double Drovik_light_set_distance_reach(DROVIK_HANDLE light, double reach); /* world units; -1 unlimited, 0 no diffuse or specular light; returns the reach; 0.0 also when refused */
 DROVIK_API double Drovik_light_get_distance_reach(DROVIK_HANDLE light);
 DROVIK_API DROVIK_HANDLE Drovik_light_set_ambient(DROVIK_HANDLE light, double value); /* a factor, 1 at creation; returns the light */
 DROVIK_API DROVIK_HANDLE Drovik_light_set_diffuse(DROVIK_HANDLE light, double value); /* returns the light */
@@ -417,7 +428,7 @@ DROVIK_API double Drovik_light_get_diffuse(DROVIK_HANDLE light);
 DROVIK_API double Drovik_light_get_specular(DROVIK_HANDLE light);
 DROVIK_API double Drovik_light_set_specular_shining(DROVIK_HANDLE light, double value); /* checks under the name Drovik_light_set_type_of_light */
 DROVIK_API double Drovik_light_get_specular_shining(DROVIK_HANDLE light); /* checks under the name Drovik_light_set_type_of_light */
-DROVIK_API int Drovik_light_set_entity_to_light(DROVIK_HANDLE light, DROVIK_HANDLE entity); /* a group (NULL = the world), object or polygon; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_light_set_entity_to_light(DROVIK_HANDLE light, DROVIK_HANDLE entity); /* a group (NULL = the world), object or polygon; 0 / -1; -1 also on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_light_get_entity_to_light(DROVIK_HANDLE light); /* NULL: the whole world */
 DROVIK_API void Drovik_light_activate(DROVIK_HANDLE light, int operation); /* DROVIK_LIGHT_SET, _ADD or _SUBTRACT; lights the entity now (3D card only) */
 DROVIK_API void Drovik_light_activate_before_each_render(DROVIK_HANDLE light, int yes_no, int operation); /* the operation is applied by every render while yes */
@@ -427,7 +438,8 @@ DROVIK_API const char* Drovik_light_get_name(DROVIK_HANDLE light);
 DROVIK_API void Drovik_light_set_name(DROVIK_HANDLE light, const char* name); /* made unique among the lights */
 
 /* ---- Background family: the sky backgrounds and the current one; brightness in percent (100 the
-   bitmap's own colours). A failed background check returns 0, 0.0 or NULL unless noted. ---- */
+   bitmap's own colours). A refused call (a failed background check too) returns 0, 0.0 or NULL
+   unless noted. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_background_create(const char* name, DROVIK_HANDLE bitmap); /* a panorama of the bitmap, name made unique */
 DROVIK_API DROVIK_HANDLE Drovik_background_get_handle(const char* name); /* exact letter case */
 DROVIK_API DROVIK_HANDLE Drovik_background_get_first_background(void);
@@ -438,9 +450,9 @@ DROVIK_API void Drovik_background_set_distance(DROVIK_HANDLE background, double 
 DROVIK_API double Drovik_background_get_distance(DROVIK_HANDLE background);
 DROVIK_API void Drovik_background_set_bottom(DROVIK_HANDLE background, double bottom); /* world height (z) of the picture's bottom edge */
 DROVIK_API double Drovik_background_get_bottom(DROVIK_HANDLE background); /* checks under the name Drovik_background_set_bottom */
-DROVIK_API int Drovik_background_set_bottom_intensity(DROVIK_HANDLE background, double percent); /* the bitmap's bottom row; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_background_set_bottom_intensity(DROVIK_HANDLE background, double percent); /* the bitmap's bottom row; 0 / -1; -1 also on a failed check */
 DROVIK_API double Drovik_background_get_bottom_intensity(DROVIK_HANDLE background);
-DROVIK_API int Drovik_background_set_intensity_step(DROVIK_HANDLE background, double step); /* percent added per bitmap row upwards; 0 / -1; -1 on a failed check */
+DROVIK_API int Drovik_background_set_intensity_step(DROVIK_HANDLE background, double step); /* percent added per bitmap row upwards; 0 / -1; -1 also on a failed check */
 DROVIK_API double Drovik_background_get_intensity_step(DROVIK_HANDLE background);
 DROVIK_API int Drovik_background_set_save_flag(DROVIK_HANDLE background, int yes_no); /* saved with DROVIK_SAVE_MARKED_ONLY when 1; the flag; not 0 or 1: a box, its answer */
 DROVIK_API int Drovik_background_get_save_flag(DROVIK_HANDLE background);
@@ -468,14 +480,14 @@ DROVIK_API DROVIK_HANDLE Drovik_animation_get_first_animation(void);
 DROVIK_API DROVIK_HANDLE Drovik_animation_get_next(DROVIK_HANDLE animation);
 DROVIK_API const char* Drovik_animation_get_name(DROVIK_HANDLE animation);
 DROVIK_API void Drovik_animation_set_name(DROVIK_HANDLE animation, const char* name); /* made unique; NULL or empty refused */
-DROVIK_API int Drovik_animation_add_bitmap(DROVIK_HANDLE animation, int view, DROVIK_HANDLE bitmap, int index); /* view DROVIK_VIEW_*; index < 0 or past the end appends; the frame's index or -1; every view padded to the longest; -1 on a failed check */
+DROVIK_API int Drovik_animation_add_bitmap(DROVIK_HANDLE animation, int view, DROVIK_HANDLE bitmap, int index); /* view DROVIK_VIEW_*; index < 0 or past the end appends; every view padded to the longest; the frame's index, -1 when refused, also on a failed check */
 DROVIK_API int Drovik_animation_remove_bitmap(DROVIK_HANDLE animation, int view, int index); /* 0 / -1 */
 DROVIK_API int Drovik_animation_set_bitmap(DROVIK_HANDLE animation, int view, int index, DROVIK_HANDLE bitmap); /* 0 / -1 */
 DROVIK_API DROVIK_HANDLE Drovik_animation_get_bitmap(DROVIK_HANDLE animation, int view, int index);
 DROVIK_API const char* Drovik_animation_get_frame_bitmap_name(DROVIK_HANDLE animation, int view, int index);
 DROVIK_API int Drovik_animation_get_frame_transparent_index(DROVIK_HANDLE animation, int view, int index); /* 0 when absent */
 DROVIK_API int Drovik_animation_get_number_of_frames(DROVIK_HANDLE animation); /* checks under the name Drovik_animation_was_animation_created_in_the_last_load */
-DROVIK_API int Drovik_animation_get_number_of_bitmaps(DROVIK_HANDLE animation); /* frames over all five views; -1 on a failed check */
+DROVIK_API int Drovik_animation_get_number_of_bitmaps(DROVIK_HANDLE animation); /* frames over all five views; -1 when refused, also on a failed check */
 DROVIK_API int Drovik_animation_get_all_bitmaps(DROVIK_HANDLE animation, DROVIK_HANDLE* bitmaps); /* views 1 to 5; the number written */
 DROVIK_API int Drovik_animation_set_times(DROVIK_HANDLE animation, const unsigned int* times, int count); /* the first count frames; 0 / -1; count trusted */
 DROVIK_API int Drovik_animation_get_times(DROVIK_HANDLE animation, unsigned int* times, int count); /* 0 / -1; count trusted */
@@ -494,20 +506,20 @@ DROVIK_API void Drovik_animation_delete_all(void);
 /* ---- Track family: tracks are arrays of count points, three doubles each (world units), that
    objects and cameras with a DROVIK_CHASE_TRACK* type follow. A failed track check returns 0, 0.0
    or NULL unless noted. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_track_create(const char* name, int cyclic, const double* points, int count); /* cyclic: the last point leads back to the first; name made unique; NULL for no points; count trusted */
+DROVIK_API DROVIK_HANDLE Drovik_track_create(const char* name, int cyclic, const double* points, int count); /* cyclic: the last point leads back to the first; name made unique; NULL when refused, also for no points; count trusted */
 DROVIK_API DROVIK_HANDLE Drovik_track_get_using_name(const char* name);
 DROVIK_API DROVIK_HANDLE Drovik_track_get_first_track(void);
 DROVIK_API DROVIK_HANDLE Drovik_track_get_next(DROVIK_HANDLE track);
 DROVIK_API const char* Drovik_track_get_name(DROVIK_HANDLE track);
 DROVIK_API void Drovik_track_set_name(DROVIK_HANDLE track, const char* name); /* not made unique; NULL or empty refused */
-DROVIK_API int Drovik_track_is_cyclic(DROVIK_HANDLE track); /* -1 on a failed check */
+DROVIK_API int Drovik_track_is_cyclic(DROVIK_HANDLE track); /* -1 when refused, also on a failed check */
 DROVIK_API int Drovik_track_get_number_of_points(DROVIK_HANDLE track);
 DROVIK_API const double* Drovik_track_get_points(DROVIK_HANDLE track);
 DROVIK_API int Drovik_track_get_point(DROVIK_HANDLE track, int index, double point[3]); /* 0 whatever happens */
 DROVIK_API double Drovik_track_get_point_element(DROVIK_HANDLE track, int index, int element); /* element 0-2; 0.0 after a box */
 DROVIK_API int Drovik_track_set_points_buffer(DROVIK_HANDLE track, const double* points, int count); /* a copy replaces the points; 0 / -1; count trusted */
 DROVIK_API int Drovik_track_set_number_of_points(DROVIK_HANDLE track, int count); /* 0 up to the points held; 0 / -1 */
-DROVIK_API int Drovik_track_find_closest_point_on_track(DROVIK_HANDLE track, const double location[3]); /* the index, -1 for none */
+DROVIK_API int Drovik_track_find_closest_point_on_track(DROVIK_HANDLE track, const double location[3]); /* the index; -1 when refused, also when there is none */
 DROVIK_API int Drovik_track_set_save_flag(DROVIK_HANDLE track, int yes_no); /* saved with DROVIK_SAVE_MARKED_ONLY when 1; the flag; not 0 or 1: a box, its answer */
 DROVIK_API int Drovik_track_get_save_flag(DROVIK_HANDLE track);
 DROVIK_API void Drovik_track_delete(DROVIK_HANDLE track); /* its objects and cameras follow no track */
@@ -546,8 +558,10 @@ DROVIK_API void Drovik_bitmap_save(DROVIK_HANDLE bitmap, const char* file_name);
    units from the camera is heard 50 x d / reach of the library's units away (full loudness within
    2); a reach of 0 or 1 instead scales to the world of the first sound call, whose larger
    horizontal extent is then 500 units. Volumes run 1..1000; a sound plays on one channel at a
-   time. ---- */
-DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entity, double reach); /* a file name holding ".mp3" or ".wav", as given from the working directory; entity NULL = not attached; reach as above; named after the file's title, made unique, at most 49 characters; NULL on failure, also for a reach so short that a place would leave a float */
+   time. The first sound call starts the library; a call refused for its sound handle or a NULL
+   name or entity starts nothing, but Drovik_sound_load starts it also when it refuses its file
+   or reach (the reach is checked against the world the library measures). ---- */
+DROVIK_API DROVIK_HANDLE Drovik_sound_load(const char* file, DROVIK_HANDLE entity, double reach); /* a file name holding ".mp3" or ".wav", as given from the working directory; entity NULL = not attached; reach as above; named after the file's title, made unique, at most 49 characters; NULL when refused, also for a file it cannot load or a reach so short that a place would leave a float */
 DROVIK_API int Drovik_sound_attach(DROVIK_HANDLE sound, DROVIK_HANDLE entity); /* object, polygon or group; NULL detaches; 0 / -1 */
 DROVIK_API int Drovik_sound_play_all_sounds(void); /* each sound once, not looping; 1, -1 at the first without a channel, 0 without the library */
 DROVIK_API int Drovik_sound_play(DROVIK_HANDLE sound, int loop); /* loop 1 / 0; restarts a playing sound; 0 / -1 */
@@ -575,9 +589,10 @@ DROVIK_API int Drovik_sound_CD_get_num_of_tracks(void); /* -1 without the librar
 DROVIK_API int Drovik_sound_CD_eject(void); /* 0 without the library */
 /* ---- Object family: dynamic objects, the parts of a viewer-mode world that move. Each render
    steps every object by its chase type (DROVIK_NO_CHASE: it stays where it is) and fires its due
-   event; speeds count world units a second or a step (Drovik_object_set_speed_units). Angles in
-   degrees unless the name ends in _radians. A failed object check returns 0, 0.0 or NULL unless
-   noted. ---- */
+   event; speeds count world units a second or a step (Drovik_object_set_speed_units); an
+   object's first step after a load moves a whole step of its speed, unscaled. Angles in
+   degrees unless the name ends in _radians. A refused call returns -1, -1.0 or NULL unless noted;
+   a failed object check 0, 0.0 or NULL. ---- */
 
 /* Who steers an object (Drovik_object_set_control_type_number), with the keywords of world files. */
 #define DROVIK_CONTROL_PLAYER 1   /* "PLAYER": the first such object is the keyboard navigation's */
@@ -615,8 +630,8 @@ DROVIK_API int Drovik_object_set_name(DROVIK_HANDLE object, const char* name); /
 DROVIK_API int Drovik_object_set_type_name(DROVIK_HANDLE object, const char* type_name);
 DROVIK_API int Drovik_object_get_object_type_number(DROVIK_HANDLE object); /* -1 on a failed check */
 DROVIK_API int Drovik_object_get_control_type_number(DROVIK_HANDLE object); /* DROVIK_CONTROL_*; -1 on a failed check */
-DROVIK_API int Drovik_object_set_object_type_number(DROVIK_HANDLE object, int number); /* returns the number */
-DROVIK_API int Drovik_object_set_control_type_number(DROVIK_HANDLE object, int number); /* returns the number */
+DROVIK_API int Drovik_object_set_object_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 also when refused */
+DROVIK_API int Drovik_object_set_control_type_number(DROVIK_HANDLE object, int number); /* returns the number; 0 also when refused */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_group_handle(DROVIK_HANDLE object);
 DROVIK_API DROVIK_HANDLE Drovik_object_create(const char* name); /* viewer mode only; an object with an empty module at the origin */
 DROVIK_API DROVIK_HANDLE Drovik_object_create_from_file(const char* file_name); /* viewer mode only; the polygons of a world or MD2 file (a path from the working directory, bitmaps from "bitmaps"); opens an empty world first when none is loaded */
@@ -624,7 +639,7 @@ DROVIK_API DROVIK_HANDLE Drovik_object_duplicate(DROVIK_HANDLE object, int dupli
 DROVIK_API int Drovik_object_delete(DROVIK_HANDLE object); /* with its sons and module (a sharing copy: the object only) */
 DROVIK_API int Drovik_object_disable(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_enable(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object);
+DROVIK_API int Drovik_object_is_enabled(DROVIK_HANDLE object); /* 0 also when refused */
 DROVIK_API int Drovik_object_set_location(DROVIK_HANDLE object, double x, double y, double z);
 DROVIK_API int Drovik_object_get_location(DROVIK_HANDLE object, double* x, double* y, double* z); /* NULL out-pointers are skipped */
 DROVIK_API int Drovik_object_move(DROVIK_HANDLE object, int space_flag, double dx, double dy, double dz); /* DROVIK_SPACE_*; any other refused with a box, -1 */
@@ -641,9 +656,9 @@ DROVIK_API int Drovik_object_rotate_z(DROVIK_HANDLE object, double degrees, int 
 DROVIK_API int Drovik_object_rotate_x_radians(DROVIK_HANDLE object, double radians, int space_flag);
 DROVIK_API int Drovik_object_rotate_y_radians(DROVIK_HANDLE object, double radians, int space_flag);
 DROVIK_API int Drovik_object_rotate_z_radians(DROVIK_HANDLE object, double radians, int space_flag);
-DROVIK_API double Drovik_object_get_cos_pitch(DROVIK_HANDLE object); /* -9999.0 on a failed check */
-DROVIK_API double Drovik_object_get_cos_bank(DROVIK_HANDLE object); /* -9999.0 on a failed check */
-DROVIK_API double Drovik_object_get_cos_head(DROVIK_HANDLE object); /* -9999.0 on a failed check */
+DROVIK_API double Drovik_object_get_cos_pitch(DROVIK_HANDLE object); /* -9999.0 when refused, also on a failed check */
+DROVIK_API double Drovik_object_get_cos_bank(DROVIK_HANDLE object); /* -9999.0 when refused, also on a failed check */
+DROVIK_API double Drovik_object_get_cos_head(DROVIK_HANDLE object); /* -9999.0 when refused, also on a failed check */
 DROVIK_API int Drovik_object_get_total_move_mat(DROVIK_HANDLE object, double matrix[4][4]);
 DROVIK_API int Drovik_object_convert_point_to_world_space(DROVIK_HANDLE object, const double in[3], double out[3]);
 DROVIK_API int Drovik_object_convert_point_to_object_space(DROVIK_HANDLE object, const double in[3], double out[3]);
@@ -652,7 +667,7 @@ DROVIK_API int Drovik_object_get_rotation_center(DROVIK_HANDLE object, double ce
 DROVIK_API int Drovik_object_set_scale(DROVIK_HANDLE object, const double scale[3]); /* a zero component is refused */
 DROVIK_API int Drovik_object_get_scale(DROVIK_HANDLE object, double scale[3]);
 DROVIK_API int Drovik_object_get_bounding_box(DROVIK_HANDLE object, double box[2][3]); /* minimum corner, then maximum */
-DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* 1 free; 0 blocked, the outs tell by what */
+DROVIK_API int Drovik_object_is_movement_possible(DROVIK_HANDLE object, const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* 1 free; 0 blocked, the outs tell by what; 0 also when refused */
 DROVIK_API int Drovik_object_set_father_object(DROVIK_HANDLE object, DROVIK_HANDLE father); /* -1 for a cycle */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_father_object(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_is_objectA_included_in_objectB(DROVIK_HANDLE object_a, DROVIK_HANDLE object_b); /* B NULL: 1; -1 for a bad handle */
@@ -680,11 +695,11 @@ DROVIK_API DROVIK_HANDLE Drovik_object_get_chased_group(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_chase_offset(DROVIK_HANDLE object, double offset[3]); /* along the object's own axes */
 DROVIK_API int Drovik_object_set_chase_offset(DROVIK_HANDLE object, const double offset[3]);
 DROVIK_API double Drovik_object_get_chase_softness(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness); /* the share of the way to the target taken each step, clamped to [0, 1] */
+DROVIK_API double Drovik_object_set_chase_softness(DROVIK_HANDLE object, double softness); /* the share of the way to the target taken each step by CHASE_PRECISE (its axes) and along a track (its direction); clamped to [0, 1]; CHASE_LOCATION does not use it; 0.0 also when refused */
 DROVIK_API int Drovik_object_get_chase_type(DROVIK_HANDLE object); /* DROVIK_NO_CHASE, DROVIK_CHASE_*; -1 on a failed check */
 DROVIK_API int Drovik_object_set_chase_type(DROVIK_HANDLE object, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _PHYSICS, _TRACK or _TRACK_AIRPLANE */
 DROVIK_API int Drovik_object_set_chase_distance(DROVIK_HANDLE object, double distance);
-DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object);
+DROVIK_API double Drovik_object_get_chase_distance(DROVIK_HANDLE object); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_set_falling_from_track(DROVIK_HANDLE object, double fall_height, int track_mode); /* the mode is only kept; returns it, -1 for a height that is not finite */
 DROVIK_API int Drovik_object_unset_falling_from_track(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_get_falling_from_track_params(DROVIK_HANDLE object, int* falling, double* fall_height, int* track_mode);
@@ -697,30 +712,30 @@ DROVIK_API int Drovik_object_get_speed_units(void); /* DROVIK_SPEED_PER_SECOND o
 DROVIK_API int Drovik_object_get_speed(DROVIK_HANDLE object, double speed[3]);
 DROVIK_API int Drovik_object_set_speed(DROVIK_HANDLE object, const double speed[3]); /* world units a second or a step; its length is the absolute speed */
 DROVIK_API double Drovik_object_get_absolute_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed);
+DROVIK_API double Drovik_object_set_absolute_speed(DROVIK_HANDLE object, double speed); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_get_force(DROVIK_HANDLE object, double force[3]);
 DROVIK_API int Drovik_object_set_force(DROVIK_HANDLE object, const double force[3]); /* added to the speed every second or step */
 DROVIK_API double Drovik_object_get_max_speed(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_friction(DROVIK_HANDLE object); /* -1.0 on a failed check */
 DROVIK_API double Drovik_object_get_elasticity(DROVIK_HANDLE object); /* -1.0 on a failed check */
-DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value);
-DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value); /* the share of the speed lost a step, at most 1 */
-DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value);
+DROVIK_API double Drovik_object_set_max_speed(DROVIK_HANDLE object, double value); /* 0.0 also when refused */
+DROVIK_API double Drovik_object_set_friction(DROVIK_HANDLE object, double value); /* the share of the speed lost a step, at most 1; 0.0 also when refused */
+DROVIK_API double Drovik_object_set_elasticity(DROVIK_HANDLE object, double value); /* 0.0 also when refused */
 DROVIK_API int Drovik_object_set_physics_rotation(DROVIK_HANDLE object, int rotation_space, double x_degrees, double y_degrees, double z_degrees); /* DROVIK_ROTATION_*; degrees turned a second or a step */
-DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the DROVIK_ROTATION_* space */
+DROVIK_API int Drovik_object_get_physics_rotation(DROVIK_HANDLE object, double degrees[3]); /* returns the DROVIK_ROTATION_* space; 0 also when refused */
 DROVIK_API int Drovik_object_reset_distance_counter(DROVIK_HANDLE object);
-DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object); /* the absolute speeds of its steps added up */
-DROVIK_API int Drovik_object_make_collisional(DROVIK_HANDLE object);
+DROVIK_API double Drovik_object_get_distance_counter(DROVIK_HANDLE object); /* the absolute speeds of its steps added up; 0.0 also when refused */
+DROVIK_API int Drovik_object_make_collisional(DROVIK_HANDLE object); /* checks under the name Drovik_object_make_non_collisional */
 DROVIK_API int Drovik_object_make_non_collisional(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_collisional(DROVIK_HANDLE object);
+DROVIK_API int Drovik_object_is_collisional(DROVIK_HANDLE object); /* 0 also when refused; checks under the name Drovik_object_make_non_collisional */
 DROVIK_API int Drovik_object_enable_collision_test_for_chase_physics(DROVIK_HANDLE object);
 DROVIK_API int Drovik_object_cancel_collision_test_for_chase_physics(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_is_collision_test_for_chase_physics(DROVIK_HANDLE object);
-DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int milliseconds, int event_code); /* DROVIK_EVENT_*, that many ms from now; 0 ms cancels */
-DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* DROVIK_EVENT_*, when the polygon's animation reaches the frame */
+DROVIK_API int Drovik_object_is_collision_test_for_chase_physics(DROVIK_HANDLE object); /* 0 also when refused; checks under the name Drovik_object_enable_collision_test_for_chase_physics */
+DROVIK_API int Drovik_object_set_event(DROVIK_HANDLE object, unsigned int milliseconds, int event_code); /* DROVIK_EVENT_*, that many ms from now; 0 ms cancels; 0 also when refused; checks under the name Drovik_object_set_expiration_timer */
+DROVIK_API int Drovik_object_set_event_on_animation_frame(DROVIK_HANDLE object, DROVIK_HANDLE polygon, int frame, int event_code); /* DROVIK_EVENT_*, when the polygon's animation reaches the frame; 0 also when refused; checks under the name Drovik_object_delete_on_animation_frame */
 DROVIK_API DROVIK_HANDLE Drovik_object_get_polygon(DROVIK_HANDLE object, const char* name); /* NULL name: the first */
-DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon);
-DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object);
+DROVIK_API int Drovik_object_is_polygon_part_of(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 also when refused */
+DROVIK_API int Drovik_object_get_number_of_polygons(DROVIK_HANDLE object); /* 0 also when refused */
 DROVIK_API int Drovik_object_get_all_polygons(DROVIK_HANDLE object, DROVIK_HANDLE* polygons); /* the array holds the count (trusted: size it with the object's polygon count); returns the count */
 DROVIK_API int Drovik_object_add_polygon(DROVIK_HANDLE object, DROVIK_HANDLE polygon); /* 0 on a failed object check, -1 on a failed polygon check */
 DROVIK_API int Drovik_object_set_bitmap(DROVIK_HANDLE object, DROVIK_HANDLE bitmap);
@@ -731,7 +746,8 @@ DROVIK_API int Drovik_object_replace_animation(DROVIK_HANDLE object, DROVIK_HAND
 DROVIK_API int Drovik_object_replace_animation_using_names(DROVIK_HANDLE object, const char* old_name, const char* new_name); /* -1 on a failed check */
 
 /* ---- Engine family: adding worlds, settings, display, window pixels and world points, the log
-   window. Those marked "needs a world" show a box without one and return -1, 0 or NULL. Window
+   window. Those marked "needs a world" show a box without one. A refused call returns -1, 0.0 or
+   NULL unless noted. Window
    pixels are those of the window the current camera last rendered into (of its frame before
    any render). ---- */
 
@@ -767,7 +783,7 @@ DROVIK_API int Drovik_object_replace_animation_using_names(DROVIK_HANDLE object,
 
 DROVIK_API DROVIK_HANDLE Drovik_engine_add_world(const char* world_file, const char* world_folder, const char* bitmaps_folder, const double position[3]); /* editor mode (opens an empty editor world first when none is loaded); files as Drovik_engine_load_world; a text world's origin goes to position, other formats ignore it; the group that holds exactly the added polygons, named after the file's base name (made unique); NULL when the file could not be added */
 DROVIK_API int Drovik_engine_add_polygon(DROVIK_HANDLE polygon); /* needs a world; editor mode; a valid polygon onto the MAIN module; 0 / -1 */
-DROVIK_API int Drovik_engine_reduce_polygons_count(double tolerance); /* needs a world; editor mode; joins pairs of polygons, returns the joins */
+DROVIK_API int Drovik_engine_reduce_polygons_count(double tolerance); /* needs a world; editor mode; joins pairs of polygons, returns the joins; 0 without a MAIN module */
 DROVIK_API int Drovik_engine_get_number_of_loaded_bitmaps(void);
 DROVIK_API int Drovik_engine_unload_unused_bitmaps(void); /* the number unloaded */
 DROVIK_API int Drovik_engine_unload_all_bitmaps(void);
@@ -775,18 +791,18 @@ DROVIK_API int Drovik_engine_set_default_brightness(void); /* needs a world, as 
 DROVIK_API int Drovik_engine_increase_brightness(void); /* up to 16 steps brighter */
 DROVIK_API int Drovik_engine_decrease_brightness(void); /* up to 16 steps darker */
 DROVIK_API int Drovik_engine_set_brightness(int brightness); /* shade steps brighter than the world's own (the steppers keep -16..16; this one takes any); stored negated: INT_MIN is refused, -1 */
-DROVIK_API int Drovik_engine_get_brightness(void); /* 0 without a world */
+DROVIK_API int Drovik_engine_get_brightness(void); /* 0 also when refused (no world) */
 DROVIK_API int Drovik_engine_set_default_atmospheric_effect_intensity(void); /* the fog's intensity 2 (a world loads with 0.01) */
 DROVIK_API int Drovik_engine_increase_atmospheric_effect_intensity(void); /* x1.25, at least 0.01, at most 10 */
 DROVIK_API int Drovik_engine_decrease_atmospheric_effect_intensity(void); /* x0.8, below 0.01 none */
-DROVIK_API int Drovik_engine_set_atmospheric_effect_intensity(double intensity); /* a negative one is ignored */
-DROVIK_API double Drovik_engine_get_atmospheric_effect_intensity(void); /* 0.0 without a world */
+DROVIK_API int Drovik_engine_set_atmospheric_effect_intensity(double intensity); /* a negative one is ignored; 0 / -1 */
+DROVIK_API double Drovik_engine_get_atmospheric_effect_intensity(void); /* 0.0 also when refused (no world) */
 DROVIK_API int Drovik_engine_set_atmospheric_effect(int red, int green, int blue); /* the fog colour, also the background's */
 DROVIK_API void Drovik_engine_get_atmospheric_effect(int* red, int* green, int* blue); /* no world needed; NULL outs skipped */
 DROVIK_API int Drovik_engine_toggle_atmospheric_effect(void); /* grey, white, black, the world's colour */
 DROVIK_API int Drovik_engine_set_background_color(int red, int green, int blue); /* what shows where nothing is drawn */
 DROVIK_API void Drovik_engine_get_background_color(int* red, int* green, int* blue); /* no world needed; NULL outs skipped */
-DROVIK_API int Drovik_engine_set_normal_rendering_mode(void); /* DROVIK_RENDER_NORMAL, wire-frame flag off */
+DROVIK_API int Drovik_engine_set_normal_rendering_mode(void); /* DROVIK_RENDER_NORMAL, wire-frame flag off; checks under the name Drovik_engine_set_default_rendering_mode */
 DROVIK_API int Drovik_engine_set_color_fill_rendering_mode(void); /* DROVIK_RENDER_COLOUR_FILL */
 DROVIK_API int Drovik_engine_set_wire_frame_rendering_mode(void); /* DROVIK_RENDER_WIRE_FRAME */
 DROVIK_API int Drovik_engine_toggle_rendering_mode(void); /* DROVIK_RENDER_* in the order 0, 1, 2, 4, 3, 0; returns the old mode */
@@ -799,14 +815,14 @@ DROVIK_API int Drovik_engine_set_default_far_objects_color_accuracy(void); /* 30
 DROVIK_API int Drovik_engine_increase_far_objects_color_accuracy(void); /* at most 31 */
 DROVIK_API int Drovik_engine_decrease_far_objects_color_accuracy(void); /* at least 0 */
 DROVIK_API int Drovik_engine_set_far_objects_color_accuracy(int accuracy); /* returns the argument */
-DROVIK_API int Drovik_engine_get_far_objects_color_accuracy(void); /* 0 without a world */
+DROVIK_API int Drovik_engine_get_far_objects_color_accuracy(void); /* 0 also when refused (no world) */
 DROVIK_API int Drovik_engine_set_default_culling_depth(void); /* 32: the shade level at which a polygon has faded out of the picture */
 DROVIK_API int Drovik_engine_increase_culling_depth(void); /* +32; 160 and more become 3200 */
 DROVIK_API int Drovik_engine_decrease_culling_depth(void); /* -32, kept within 32..160 */
 DROVIK_API int Drovik_engine_set_culling_depth(int depth); /* kept when not negative */
-DROVIK_API int Drovik_engine_get_culling_depth(void); /* -1 without a world */
+DROVIK_API int Drovik_engine_get_culling_depth(void); /* -1 when refused (no world) */
 DROVIK_API int Drovik_engine_use_zbuffer(int on); /* no world needed; 1 on, anything else off; 0, -1 in editor mode */
-DROVIK_API int Drovik_engine_is_zbuffer(void); /* 1 / 0 (0 in editor mode) */
+DROVIK_API int Drovik_engine_is_zbuffer(void); /* 1 / 0; 0 when refused (no world) and in editor mode (which draws with a depth test of its own). A viewer-mode load leaves it on when the world has dynamic objects and off when it has none or with DROVIK_LOAD_ZBUFFER_OFF; an object made from a file turns it on */
 DROVIK_API int Drovik_engine_advance_objects_automatically(int flag); /* viewer mode only; 1: every render steps the objects (as after a load) */
 DROVIK_API void Drovik_engine_advance_cameras_automatically(int flag); /* no world needed; 1: every render steps the cameras (as after a load) */
 DROVIK_API int Drovik_engine_set_speaker_mode(int flag); /* 1: beeps with the error reports */
@@ -815,15 +831,15 @@ DROVIK_API int Drovik_engine_set_color_depth(int bits_per_pixel); /* likewise on
 DROVIK_API void Drovik_engine_get_resolution(int* width, int* height, int* bits_per_pixel); /* the display mode as recorded */
 DROVIK_API int Drovik_engine_get_original_color_depth(void);
 DROVIK_API int Drovik_engine_2D_point_to_3D(int x, int y, double point[3], DROVIK_HANDLE* object_hit, DROVIK_HANDLE* polygon_hit); /* needs a world; the window pixel as the current camera sees it: 0 and the world point on a hit, -1 */
-DROVIK_API DROVIK_HANDLE Drovik_engine_get_object_at_point_2D(int x, int y); /* needs a world; window pixel; NULL when no object is there */
-DROVIK_API DROVIK_HANDLE Drovik_engine_get_polygon_at_point_2D(int x, int y); /* needs a world; window pixel; NULL when nothing is there */
+DROVIK_API DROVIK_HANDLE Drovik_engine_get_object_at_point_2D(int x, int y); /* needs a world; window pixel; NULL when refused or when no object is there */
+DROVIK_API DROVIK_HANDLE Drovik_engine_get_polygon_at_point_2D(int x, int y); /* needs a world; window pixel; NULL when refused or when nothing is there */
 DROVIK_API int Drovik_engine_mark_polygon_at_point(int x, int y); /* needs a world; window pixel; 0, -1 when nothing is there */
 DROVIK_API int Drovik_engine_2D_point_to_3D_point_on_plane(int x, int y, const double plane[4], double point[3]); /* needs a world; where the ray through the window pixel meets the plane; 0 / -1 */
 DROVIK_API int Drovik_engine_3D_point_to_2D(const double point[3], int window_point[2]); /* needs a world; the point's window pixel; DROVIK_POINT_*, -1 */
 DROVIK_API int Drovik_engine_clip_edge(const double a[3], const double b[3], double a_out[3], double b_out[3]); /* needs a world; by the current camera's view: DROVIK_CLIP_*, -1 */
 DROVIK_API int Drovik_engine_3D_edge_to_2D(const double a[3], const double b[3], int a_out[2], int b_out[2]); /* needs a world; the clipped edge's ends in window pixels; as clip_edge */
-DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(const double point[3], double moved[3], int dx, int dy); /* needs a world; dx, dy in window pixels (right, down); the point moved at its depth; 0 / -1 */
-DROVIK_API int Drovik_engine_translate_movement_on_screen_to_world(const double point[3], double moved[3], int dx, int dy); /* the same */
+DROVIK_API int Drovik_engine_translate_movement_on_screen_to_movement_in_world(const double point[3], double moved[3], int dx, int dy); /* needs a world; dx, dy in window pixels (right, down); the point moved at its depth; 0 / -1; checks under the name Drovik_engine_calculate_movement_in_screen_cords */
+DROVIK_API int Drovik_engine_translate_movement_on_screen_to_world(const double point[3], double moved[3], int dx, int dy); /* the same; checks under the name Drovik_engine_calculate_movement_in_screen_cords */
 DROVIK_API int Drovik_engine_is_movement_possible(const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* needs a world; 1 free, 0 blocked (the outs tell by what), -1 */
 DROVIK_API int Drovik_engine_is_movement_possible_camera_space(const double start[3], const double end[3], DROVIK_HANDLE* polygon_hit, double point_hit[3], DROVIK_HANDLE* object_hit); /* the same, start and end in the current camera's space */
 DROVIK_API int Drovik_engine_get_number_of_collisions(const double from[3], const double to[3], double normal[3]); /* needs a world; polygons crossed; their combined normal */
@@ -843,23 +859,25 @@ DROVIK_API const char* Drovik_engine_get_last_error(void);
 DROVIK_API int Drovik_engine_clear_drovik_log_files(void); /* empties the logs */
 DROVIK_API DROVIK_SURFACE Drovik_engine_get_logo(void);
 DROVIK_API int Drovik_engine_create_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* needs a world; groups, polygons or objects; light: a point; mode: the patch kind the shadows get; 0 / -1 */
-DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* as create_shadow, removed again by Drovik_engine_delete_dynamic_shadows; the microseconds taken, -1 when refused */
+DROVIK_API long Drovik_engine_create_dynamic_shadow(DROVIK_HANDLE caster, DROVIK_HANDLE receiver, const double light[3], int mode); /* as create_shadow, removed again by Drovik_engine_delete_dynamic_shadows; the microseconds taken (profiler chunk "Drovik_engine_create_shadow"; a refused call is not measured), -1 when refused; checks under the name Drovik_engine_create_shadow */
 DROVIK_API void Drovik_engine_delete_dynamic_shadows(void);
 
 /* ---- Camera family: the current camera, window pixels, the chase type and movement steps; x and
    y are window pixels as the current camera sees them (see the engine family's picking); a failed
    camera check returns 0 unless noted. ---- */
 DROVIK_API int Drovik_camera_set_current(DROVIK_HANDLE camera, DROVIK_WINDOW window); /* needs a world; with a window, the camera is bound to it for picking; 0 / -1 */
-DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows to the current camera; -1 when nothing */
-DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* makes the camera current; that share of the way to what the pixel shows; -1 when nothing */
-DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle (window pixels) fills the view across, the camera keeping its direction and field of view; 0 / -1 */
-DROVIK_API int Drovik_camera_set_chase_type(DROVIK_HANDLE camera, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _FLEXIBLE or _TRACK */
-DROVIK_API int Drovik_camera_advance(DROVIK_HANDLE camera); /* one movement step by its chase type */
+DROVIK_API int Drovik_camera_point_at_2D(DROVIK_HANDLE camera, int x, int y); /* aims at what the pixel shows to the current camera; 0; -1 when refused, also when nothing is there */
+DROVIK_API int Drovik_camera_move_toward_point_2D(DROVIK_HANDLE camera, int x, int y, double fraction); /* makes the camera current; that share of the way to what the pixel shows; 0; -1 when refused, also when nothing is there */
+DROVIK_API int Drovik_camera_get_location_to_fit_rectangle(DROVIK_HANDLE camera, int left, int top, int right, int bottom, double location[3]); /* where the rectangle (window pixels) fills the view across, the camera keeping its direction and field of view; 0 / -1; checks under the name Drovik_camera_set_elasticity */
+DROVIK_API int Drovik_camera_set_chase_type(DROVIK_HANDLE camera, int type); /* DROVIK_NO_CHASE, DROVIK_CHASE_LOCATION, _PRECISE, _FLEXIBLE or _TRACK; -1 when refused; checks under the name Drovik_camera_get_chase_type */
+DROVIK_API int Drovik_camera_advance(DROVIK_HANDLE camera); /* one movement step by its chase type; -1 when refused; checks under the name Drovik_camera_advance_on_track */
 DROVIK_API int Drovik_camera_advance_all(void);
 
 /* ---- Polygon family: a failed polygon check returns 0, 0.0 or NULL unless noted; shape changes work
    on object polygons (those of a dynamic object) or in editor mode. Brightness in percent: 0
-   darkest, 100 the colour itself, 400 brightest. ---- */
+   darkest, 100 the colour itself, 400 brightest. A polygon is drawn from one side only: the side
+   from which its points are seen to run clockwise, where the normal of its plane (the first three
+   points) points. ---- */
 
 /* Orientations that mark a group's polygons (Drovik_polygon_set_orientation), with the keywords
    of world files; a group's own axes are built from them. */
@@ -893,7 +911,7 @@ DROVIK_API int Drovik_polygon_set_name(DROVIK_HANDLE polygon_handle, const char*
 DROVIK_API DROVIK_HANDLE Drovik_polygon_create(void); /* a new polygon in no list */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_duplicate(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; the copy is in no list */
 DROVIK_API int Drovik_polygon_delete(DROVIK_HANDLE polygon_handle); /* editor mode: unlinked and freed; viewer mode: patches only; 0 / -1 */
-DROVIK_API int Drovik_polygon_set_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle); /* NULL group: none */
+DROVIK_API int Drovik_polygon_set_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle); /* NULL group: none; -1 when refused */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_group(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_in_group(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE group_handle); /* NULL group: 1 */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_first_point(DROVIK_HANDLE polygon_handle);
@@ -909,40 +927,40 @@ DROVIK_API int Drovik_polygon_is_convex(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_are_all_points_on_one_plane(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_are_bitmap_x_cords_ok(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_are_bitmap_y_cords_ok(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_handle, const double location[3]); /* checks under the name "Drovik_polygon_is_point_inside_polygon " (trailing blank) */
-DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE polygon_handle, const double location[3]); /* checks under the same name as the convex test */
+DROVIK_API int Drovik_polygon_is_point_inside_polygon(DROVIK_HANDLE polygon_handle, const double location[3]); /* checks under the name "Drovik_polygon_is_point_inside_polygon " (trailing blank); -1 when refused */
+DROVIK_API int Drovik_polygon_is_point_inside_polygon_concave(DROVIK_HANDLE polygon_handle, const double location[3]); /* checks under the name "Drovik_polygon_is_point_inside_polygon " (trailing blank), as the convex test; -1 when refused */
 DROVIK_API int Drovik_polygon_check_intersection_with_line_segment(DROVIK_HANDLE polygon_handle, const double start[3], const double end[3], double out[3]);
 DROVIK_API int Drovik_polygon_check_intersection_with_another_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other, double out[3]);
 DROVIK_API int Drovik_polygon_get_plane(DROVIK_HANDLE polygon_handle, double plane_out[4]); /* a, b, c, d */
 DROVIK_API int Drovik_polygon_get_center(DROVIK_HANDLE polygon_handle, double out[3]); /* mean of the points, in world space for object polygons */
 DROVIK_API int Drovik_polygon_get_location(DROVIK_HANDLE polygon_handle, double out[3]); /* bounding-box centre, in world space for object polygons */
-DROVIK_API int Drovik_polygon_rotate(DROVIK_HANDLE polygon_handle, const double matrix[9]); /* 3x3 matrix by rows, about the location; object polygons or editor mode */
-DROVIK_API int Drovik_polygon_rotate_x(DROVIK_HANDLE polygon_handle, double degrees); /* degrees about the location; object polygons or editor mode */
-DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x */
-DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x */
-DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double offset[3]); /* object polygons or editor mode; refused under the name Drovik_polygon_set_location */
-DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]); /* object polygons or editor mode; the location lands there */
-DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz); /* object polygons or editor mode; factors along the world axes, about the location */
-DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target); /* object polygons or editor mode */
-DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* object polygons or editor mode; moves by B - A (point handles) */
-DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; a polygon is drawn from one side only */
+DROVIK_API int Drovik_polygon_rotate(DROVIK_HANDLE polygon_handle, const double matrix[9]); /* 3x3 matrix by rows, about the location; object polygons or editor mode; 0 / -1 */
+DROVIK_API int Drovik_polygon_rotate_x(DROVIK_HANDLE polygon_handle, double degrees); /* degrees about the location; object polygons or editor mode; 0 / -1 */
+DROVIK_API int Drovik_polygon_rotate_y(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x; 0 / -1 */
+DROVIK_API int Drovik_polygon_rotate_z(DROVIK_HANDLE polygon_handle, double degrees); /* as rotate_x; 0 / -1 */
+DROVIK_API int Drovik_polygon_move(DROVIK_HANDLE polygon_handle, const double offset[3]); /* object polygons or editor mode; refused under the name Drovik_polygon_set_location; 0 / -1 */
+DROVIK_API int Drovik_polygon_set_location(DROVIK_HANDLE polygon_handle, const double location[3]); /* object polygons or editor mode; the location lands there; 0 / -1 */
+DROVIK_API int Drovik_polygon_scale(DROVIK_HANDLE polygon_handle, double sx, double sy, double sz); /* object polygons or editor mode; factors along the world axes, about the location; 0 / -1 */
+DROVIK_API int Drovik_polygon_rotate_to_match_polygon(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE target); /* object polygons or editor mode; -1 when refused */
+DROVIK_API int Drovik_polygon_move_to_match_point(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE point_a, DROVIK_HANDLE point_b); /* object polygons or editor mode; moves by B - A (point handles); 0 / -1; 0 also on a failed point check */
+DROVIK_API int Drovik_polygon_flip_visible_side(DROVIK_HANDLE polygon_handle); /* object polygons or editor mode; reverses the points, so the other side is drawn; 0 / -1 */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_join(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE other); /* object polygons or editor mode; the joined polygon (in no list) or NULL */
 DROVIK_API int Drovik_polygon_set_color_fill(DROVIK_HANDLE polygon_handle, int red, int green, int blue);
 DROVIK_API int Drovik_polygon_get_color(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* returns blue */
-DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap); /* 0 on a failed polygon check, -1 on a failed bitmap check */
+DROVIK_API int Drovik_polygon_set_bitmap_fill(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap); /* 0 on a failed polygon check, -1 on a failed bitmap check; -1 when refused */
 DROVIK_API const char* Drovik_polygon_get_bitmap_name(DROVIK_HANDLE polygon_handle);
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_bitmap_handle(DROVIK_HANDLE polygon_handle); /* checks under the name Drovik_polygon_get_bitmap_name */
 DROVIK_API int Drovik_polygon_get_transparent_index(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* -1 without a transparent index or bitmap */
+DROVIK_API int Drovik_polygon_get_transparent_rgb(DROVIK_HANDLE polygon_handle, int* red, int* green, int* blue); /* -1 when refused, also without a transparent index or bitmap */
 DROVIK_API int Drovik_polygon_is_rotated(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_set_rotated(DROVIK_HANDLE polygon_handle, int yes_no_flag); /* 1: turned about the vertical to face the camera when drawn; 0 or 1 only */
+DROVIK_API int Drovik_polygon_set_rotated(DROVIK_HANDLE polygon_handle, int yes_no_flag); /* 1: turned about the vertical to face the camera when drawn; 0 or 1 only; checks under the name Drovik_polygon_is_rotated */
 DROVIK_API int Drovik_polygon_rotate_bitmap(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_bitmap_rotation(DROVIK_HANDLE polygon_handle, int rotation); /* the bitmap positions moved that many points along */
 DROVIK_API int Drovik_polygon_mirror_horizontal_bitmap(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_mirror_vertical_bitmap(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE reference);
+DROVIK_API int Drovik_polygon_match_bitmap_cords(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE reference); /* -1 when refused */
 DROVIK_API int Drovik_polygon_wrap_a_bitmap_fixed(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* bitmap x along world y, bitmap y along world x over the box; 0 / -1; -1 on a failed check */
-DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE animation_handle); /* -1 on a failed check */
+DROVIK_API int Drovik_polygon_set_animation(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE animation_handle); /* -1 when refused, also on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_get_animation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_animation_frame(DROVIK_HANDLE polygon_handle, int frame); /* clamped to the last frame; -1 without an animation */
 DROVIK_API int Drovik_polygon_get_animation_frame(DROVIK_HANDLE polygon_handle);
@@ -953,15 +971,15 @@ DROVIK_API int Drovik_polygon_get_orientation(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_release_save_flag(DROVIK_HANDLE polygon_handle, int flag); /* 0: left out of saved worlds */
 DROVIK_API int Drovik_polygon_disable(DROVIK_HANDLE polygon_handle); /* neither drawn nor met by collision tests */
 DROVIK_API int Drovik_polygon_enable(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_is_disabled(DROVIK_HANDLE polygon_handle); /* -1 on a failed check */
+DROVIK_API int Drovik_polygon_is_disabled(DROVIK_HANDLE polygon_handle); /* -1 when refused, also on a failed check */
 DROVIK_API int Drovik_polygon_make_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_make_non_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_is_collisional(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_brightness(DROVIK_HANDLE polygon_handle); /* the points' mean, in percent; -1.0 without points */
-DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; 0, -1 for NaN and infinities */
+DROVIK_API int Drovik_polygon_set_brightness(DROVIK_HANDLE polygon_handle, double brightness); /* every point's, in percent, kept to the nearest of 32 shade steps; 0, -1 when refused */
 DROVIK_API int Drovik_polygon_is_uniform_brightness(DROVIK_HANDLE polygon_handle);
 DROVIK_API double Drovik_polygon_get_light_diminution(DROVIK_HANDLE polygon_handle); /* how fast it darkens with distance, in the units of LIGHT_DIMINUTION: in a text world (40 at creation) */
-DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value);
+DROVIK_API int Drovik_polygon_set_light_diminution(DROVIK_HANDLE polygon_handle, double value); /* 0 / -1 */
 DROVIK_API int Drovik_polygon_set_ambient(DROVIK_HANDLE polygon_handle, int value); /* the ambient reflection factor in percent (86 at creation; diffuse and specular 85); the setters return the value */
 DROVIK_API int Drovik_polygon_set_diffuse(DROVIK_HANDLE polygon_handle, int value);
 DROVIK_API int Drovik_polygon_set_specular(DROVIK_HANDLE polygon_handle, int value);
@@ -972,14 +990,15 @@ DROVIK_API int Drovik_polygon_set_specular_shining(DROVIK_HANDLE polygon_handle,
 DROVIK_API int Drovik_polygon_get_specular_shining(DROVIK_HANDLE polygon_handle);
 DROVIK_API int Drovik_polygon_set_light(DROVIK_HANDLE polygon_handle, const unsigned char rgb[3]); /* point colours; NULL: nothing */
 DROVIK_API int Drovik_polygon_remove_light(DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE patch);
+DROVIK_API int Drovik_polygon_add_patch(DROVIK_HANDLE polygon_handle, DROVIK_HANDLE patch); /* -1 when refused */
 DROVIK_API DROVIK_HANDLE Drovik_polygon_add_patch_easy(DROVIK_HANDLE polygon_handle, const double location[3], double size, const double direction[3], DROVIK_HANDLE bitmap, int red, int green, int blue); /* a square of side 2 x size laid on the polygon at the location (NULL: its centre), turned by the direction, showing the bitmap (NULL: the colour); kind DROVIK_PATCH_EASY; the patch or NULL */
 DROVIK_API int Drovik_polygon_delete_patches(DROVIK_HANDLE polygon_handle, int kind); /* DROVIK_PATCHES_ALL, DROVIK_PATCHES_FROM_KIND_4 or one kind; on the split family too */
 
-/* ---- Group family: a NULL group is the whole world unless an export refuses it with its own box;
-   a failed group check returns 0, 0.0 or NULL unless noted. The track, chase, speed and physics
-   values of a group are those of the dynamic object a viewer-mode load or a binary save makes of
-   it (speeds per second or step as Drovik_object_set_speed_units says). ---- */
+/* ---- Group family: a NULL group is the whole world unless an export refuses it with its own box.
+   A refused call returns -1, -1.0 or NULL unless noted; a failed group check 0, 0.0 or NULL. The
+   track, chase, speed and physics values of a group are those of the dynamic object a viewer-mode
+   load or a binary save makes of it (speeds per second or step as Drovik_object_set_speed_units
+   says). ---- */
 
 /* Axes of Drovik_group_rotate. */
 #define DROVIK_GROUP_AXIS_X 0
@@ -996,19 +1015,19 @@ DROVIK_API int Drovik_group_set_father_group(DROVIK_HANDLE group_handle, DROVIK_
 DROVIK_API int Drovik_group_is_groupA_included_in_groupB(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* B NULL: 1; -1 on a failed check */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_first_polygon(DROVIK_HANDLE group_handle); /* members in world order (NULL: every polygon) */
 DROVIK_API DROVIK_HANDLE Drovik_group_get_next_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle);
-DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle);
+DROVIK_API int Drovik_group_get_number_of_polygons(DROVIK_HANDLE group_handle); /* 0 also when refused */
 DROVIK_API int Drovik_group_ungroup(DROVIK_HANDLE group_handle); /* polygons and sub-groups pass to the father; 0 / -1 */
-DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle); /* editor mode; deletes the members and the group tree; the polygons deleted */
+DROVIK_API int Drovik_group_delete_members(DROVIK_HANDLE group_handle); /* editor mode; deletes the members and the group tree; the polygons deleted; 0 also when refused */
 DROVIK_API DROVIK_HANDLE Drovik_group_duplicate_tree(DROVIK_HANDLE group_handle); /* a copy under the same father */
 DROVIK_API DROVIK_HANDLE Drovik_group_create_copy_made_of_triangles(DROVIK_HANDLE group_handle); /* needs a world; editor mode; every polygon split into triangles */
 DROVIK_API DROVIK_HANDLE Drovik_group_create_reduced_copy(DROVIK_HANDLE group_handle, double grid); /* as the triangle copy (editor mode), snapped to a grid of that many world units and joined; grid 0: not snapped */
-DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle); /* NULL: 1 */
+DROVIK_API int Drovik_group_is_static(DROVIK_HANDLE group_handle); /* NULL: 1; 0 also when refused */
 DROVIK_API int Drovik_group_set_static(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_set_dynamic(DROVIK_HANDLE group_handle); /* NULL refused */
 DROVIK_API int Drovik_group_load_as_disabled(DROVIK_HANDLE group_handle, int flag); /* type name "disabled" (flag 1) or "enabled", keeping "_turn2x" */
-DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle); /* NULL: 1 after its box */
+DROVIK_API int Drovik_group_get_load_as_disabled_status(DROVIK_HANDLE group_handle); /* NULL: 1 after its box; 0 also when refused */
 DROVIK_API int Drovik_group_set_control_number(DROVIK_HANDLE group_handle, int number); /* DROVIK_CONTROL_* */
-DROVIK_API int Drovik_group_get_control_number(DROVIK_HANDLE group_handle); /* checks under the name Drovik_group_set_control_number */
+DROVIK_API int Drovik_group_get_control_number(DROVIK_HANDLE group_handle); /* checks under the name Drovik_group_set_control_number; 0 also when refused */
 DROVIK_API int Drovik_group_get_bounding_box(DROVIK_HANDLE group_handle, double box[6]); /* minimum x, y, z then maximum x, y, z (NULL: with the dynamic objects) */
 DROVIK_API int Drovik_group_get_center_of_mass(DROVIK_HANDLE group_handle, double out[3]);
 DROVIK_API int Drovik_group_get_location(DROVIK_HANDLE group_handle, double* x, double* y, double* z);
@@ -1022,10 +1041,10 @@ DROVIK_API DROVIK_HANDLE Drovik_group_get_bottom_polygon(DROVIK_HANDLE group_han
 DROVIK_API DROVIK_HANDLE Drovik_group_get_top_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_front_polygon(DROVIK_HANDLE group_handle);
 DROVIK_API DROVIK_HANDLE Drovik_group_get_back_polygon(DROVIK_HANDLE group_handle);
-DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap); /* editor mode; directly or through an animation */
+DROVIK_API int Drovik_group_is_bitmap_used(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap); /* editor mode; directly or through an animation; 0 also when refused */
 DROVIK_API int Drovik_group_count_intersections(DROVIK_HANDLE group_a, DROVIK_HANDLE group_b); /* handles checked silently; 0 on failure */
 DROVIK_API int Drovik_group_is_rotation_enabled(DROVIK_HANDLE group_handle); /* 0 when a member is ROTATED; -1 on a failed check */
-DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag); /* editor mode; degrees; DROVIK_SPACE_* (OWN: the group's axes, not for NULL; CAMERA: the current camera's); DROVIK_GROUP_AXIS_*; about the reference point */
+DROVIK_API int Drovik_group_rotate(DROVIK_HANDLE group_handle, double degrees, int space_flag, int axis_flag); /* editor mode; degrees; DROVIK_SPACE_* (OWN: the group's axes, not for NULL; CAMERA: the current camera's); DROVIK_GROUP_AXIS_*; about the reference point; checks under the name Drovik_group_rotate_radians */
 DROVIK_API int Drovik_group_rotate_using_matrix(DROVIK_HANDLE group_handle, const double matrix[9]); /* editor mode; 3x3 by rows, about the reference point */
 DROVIK_API int Drovik_group_transform_using_matrix4x4(DROVIK_HANDLE group_handle, const double matrix[16]); /* editor mode; 4x4 by rows, about the reference point */
 DROVIK_API int Drovik_group_move(DROVIK_HANDLE group_handle, double offset[3], int space_flag); /* editor mode; DROVIK_SPACE_* (OWN not for NULL); the world offset used is written back */
@@ -1033,7 +1052,7 @@ DROVIK_API int Drovik_group_set_location(DROVIK_HANDLE group_handle, const doubl
 DROVIK_API int Drovik_group_scale(DROVIK_HANDLE group_handle, int space_flag, double sx, double sy, double sz); /* editor mode; factors along the axes of DROVIK_SPACE_*, about the bounding-box centre */
 DROVIK_API int Drovik_group_rotate_to_match_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE own, DROVIK_HANDLE target, int flip_flag); /* editor mode; flip 1 negates the target's normal */
 DROVIK_API int Drovik_group_rotate_around_line_to_match_polygon(DROVIK_HANDLE group_handle, DROVIK_HANDLE own, DROVIK_HANDLE target, int flip_flag, const double line_a[3], const double line_b[3]); /* editor mode; A stays in place */
-DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle, const double direction[3]); /* editor mode; the polygon checks under the name Drovik_group_rotate_to_match_polygon */
+DROVIK_API int Drovik_group_rotate_to_match_direction(DROVIK_HANDLE group_handle, DROVIK_HANDLE polygon_handle, const double direction[3]); /* editor mode; checks under the name Drovik_group_rotate_to_match_polygon */
 DROVIK_API int Drovik_group_rotate_around_line(DROVIK_HANDLE group_handle, const double line_a[3], const double line_b[3], double degrees); /* editor mode; degrees about the line A-B */
 DROVIK_API int Drovik_group_rotate_to_match_axis_system(DROVIK_HANDLE group_handle, const double x_axis[3], const double y_axis[3], const double z_axis[3]); /* editor mode; from the group's own axes to these */
 DROVIK_API int Drovik_group_move_to_match_point(DROVIK_HANDLE group_handle, const double point_a[3], const double point_b[3]); /* editor mode; moves by B - A */
@@ -1042,7 +1061,7 @@ DROVIK_API int Drovik_group_reduce_polygons_count(DROVIK_HANDLE group_handle, do
 DROVIK_API int Drovik_group_set_color(DROVIK_HANDLE group_handle, unsigned char red, unsigned char green, unsigned char blue);
 DROVIK_API int Drovik_group_wrap_a_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y); /* over the bounding box; checks under the name Drovik_group_match_bitmap; -1 on a failed check */
 DROVIK_API int Drovik_group_wrap_a_bitmap_fixed(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, double repeat_x, double repeat_y, const double low[3], const double high[3]); /* -1 on a failed check */
-DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient, double factor); /* brightness in percent := ambient + factor x facing (the cosine toward the light); the direction is not changed; -1 for a direction that is not finite or a brightness that could leave an int */
+DROVIK_API int Drovik_group_light_group(DROVIK_HANDLE group_handle, const double direction[3], double ambient, double factor); /* brightness in percent := ambient + factor x facing (the cosine toward the light); the direction is not changed; 0 / -1 (also for a direction that is not finite, logged as a bad direction, or a brightness that could leave an int) */
 DROVIK_API int Drovik_group_set_ambient(DROVIK_HANDLE group_handle, int value); /* every member's reflection factor in percent, as Drovik_polygon_set_ambient */
 DROVIK_API int Drovik_group_set_diffuse(DROVIK_HANDLE group_handle, int value);
 DROVIK_API int Drovik_group_set_specular(DROVIK_HANDLE group_handle, int value);
@@ -1050,8 +1069,8 @@ DROVIK_API int Drovik_group_set_light(DROVIK_HANDLE group_handle, const unsigned
 DROVIK_API int Drovik_group_remove_light(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_delete_patches(DROVIK_HANDLE group_handle, int type); /* type as Drovik_polygon_delete_patches, on every member */
 DROVIK_API int Drovik_group_set_patches_color(DROVIK_HANDLE group_handle, int red, int green, int blue, int type); /* DROVIK_PATCHES_ALL and _FROM_KIND_4 select the members' patches; one kind selects its patches on every polygon of the world */
-DROVIK_API int Drovik_group_set_patches_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, int type); /* the bitmap checks under the name Drovik_polygon_set_bitmap_fill */
-DROVIK_API int Drovik_group_set_patches_translucent(DROVIK_HANDLE group_handle, int kind, int type); /* kind: a DROVIK_*_GLASS code or DROVIK_DISABLE_BLENDING; type as set_patches_color */
+DROVIK_API int Drovik_group_set_patches_bitmap(DROVIK_HANDLE group_handle, DROVIK_HANDLE bitmap, int type); /* the bitmap checks under the name Drovik_polygon_set_bitmap_fill, the rest checks under the name Drovik_group_set_patches_color */
+DROVIK_API int Drovik_group_set_patches_translucent(DROVIK_HANDLE group_handle, int kind, int type); /* kind: a DROVIK_*_GLASS code or DROVIK_DISABLE_BLENDING; type as set_patches_color; checks under the name Drovik_group_set_patches_color */
 DROVIK_API int Drovik_group_set_name_to_chase(DROVIK_HANDLE group_handle, const char* name);
 DROVIK_API const char* Drovik_group_get_chased_name(DROVIK_HANDLE group_handle);
 DROVIK_API int Drovik_group_get_chase_offset(DROVIK_HANDLE group_handle, double offset[3]); /* along the object's own axes */
@@ -1085,7 +1104,7 @@ DROVIK_API int Drovik_group_set_physics_friction(DROVIK_HANDLE group_handle, dou
 DROVIK_API int Drovik_group_set_physics_elasticity(DROVIK_HANDLE group_handle, double value);
 DROVIK_API int Drovik_group_set_physics_maxspeed(DROVIK_HANDLE group_handle, double value); /* checks under the name Drovik_group_get_physics_maxspeed */
 
-/* ---- Engine family: terrain from a height bitmap. ---- */
+/* ---- Engine family: terrain from a height bitmap; a refused call returns NULL. ---- */
 DROVIK_API DROVIK_HANDLE Drovik_engine_create_terrain_from_bitmap(const char* bitmap_file, double height_step, int polygon_count, DROVIK_HANDLE bitmap, int repeat_x, int repeat_y, const unsigned char* colour_map, int map_entries, const double scale[3], int* polygons_out); /* editor mode (loads an empty editor world when none is loaded; NULL in a viewer world); an 8- or 24-bit BMP or a JPEG whose colours' lengths are the heights; about polygon_count triangles (polygons_out := polygon_count) on a grid 2000 across, heights -1000..1000 rounded down to multiples of height_step, then shrunk to 1 world unit across (scale is not used); without a bitmap the heights coloured through the map (red-first triples, NULL: the default map) texture it, else the bitmap repeated repeat_x by repeat_y times; map_entries trusted; a group "Terrain" in the MAIN module, or NULL */
 
 /* ---- Utilities family: pictures on windows and surfaces, bitmap and JPEG files, whole-file
@@ -1114,25 +1133,26 @@ DROVIK_API void Drovik_utilities_test_LPCSTR(const char* text); /* the text in a
 DROVIK_API const char* Drovik_utilities_test_string(void); /* "Testing string transfer" */
 
 /* ---- Math family: points and vectors are arrays of three doubles, planes of four (a, b, c, d)
-   with a unit normal. ---- */
+   with a unit normal. A refused call (a NULL array or a number that is not finite, logged) returns
+   0, 0.0 or NULL unless noted. ---- */
 #define DROVIK_PLANE_ON 1     /* Drovik_math_get_plane_point_relations: within the tolerance */
 #define DROVIK_PLANE_BEHIND 2 /* ... on the side the normal points away from */
 #define DROVIK_PLANE_FRONT 3  /* ... on the side the normal points to */
-DROVIK_API double Drovik_math_get_square_distance(const double p1[3], const double p2[3]);
-DROVIK_API double Drovik_math_get_distance(const double p1[3], const double p2[3]);
-DROVIK_API double Drovik_math_get_vector_length(const double v[3]);
-DROVIK_API double Drovik_math_product(const double a[3], const double b[3]); /* dot product; 0 for NULL */
+DROVIK_API double Drovik_math_get_square_distance(const double p1[3], const double p2[3]); /* 0.0 also when refused */
+DROVIK_API double Drovik_math_get_distance(const double p1[3], const double p2[3]); /* 0.0 also when refused */
+DROVIK_API double Drovik_math_get_vector_length(const double v[3]); /* 0.0 also when refused */
+DROVIK_API double Drovik_math_product(const double a[3], const double b[3]); /* dot product; 0.0 also when refused */
 DROVIK_API double* Drovik_math_cross(const double a[3], const double b[3], double out[3]); /* out may be a or b; returns out */
-DROVIK_API int Drovik_math_normalize_vector(double v[3]); /* -1 for a zero vector, left unchanged */
-DROVIK_API int Drovik_math_does_segment_intersect_plane(const double plane[4], const double p1[3], const double p2[3], double out[3]); /* out: the line's crossing (p1 when parallel); 1 when within the segment */
-DROVIK_API double Drovik_math_get_distance_between_point_and_line(const double point[3], const double line_p1[3], const double line_p2[3]); /* 1e300 for a degenerate line */
-DROVIK_API int Drovik_math_get_closest_point_on_line(const double point[3], const double line_p1[3], const double line_p2[3], double out[3]); /* -1 and (0, 0, 0) for a degenerate line */
-DROVIK_API int Drovik_math_is_point_on_segment(const double point[3], const double start[3], const double end[3]);
-DROVIK_API int Drovik_math_points_to_plane(double plane[4], const double p1[3], const double p2[3], const double p3[3]); /* -1 (d := 0) for collinear points */
-DROVIK_API int Drovik_math_get_plane_point_relations(const double plane[4], const double point[3], double tolerance); /* DROVIK_PLANE_* */
-DROVIK_API int Drovik_math_is_clockwise(const double p1[3], const double p2[3], const double p3[3]);
-DROVIK_API int Drovik_math_is_clockwise_from_direction(const double direction[3], const double p1[3], const double p2[3], const double p3[3]);
-DROVIK_API int Drovik_math_get_reflected_direction(const double direction[3], const double plane_normal[3], double out[3]); /* out normalised; -1 for a zero direction or normal */
+DROVIK_API int Drovik_math_normalize_vector(double v[3]); /* 0; -1 when refused, also for a zero vector (left unchanged) */
+DROVIK_API int Drovik_math_does_segment_intersect_plane(const double plane[4], const double p1[3], const double p2[3], double out[3]); /* out: the line's crossing (p1 when parallel); 1 when within the segment, 0 also when refused */
+DROVIK_API double Drovik_math_get_distance_between_point_and_line(const double point[3], const double line_p1[3], const double line_p2[3]); /* 1e300 when refused, also for a degenerate line */
+DROVIK_API int Drovik_math_get_closest_point_on_line(const double point[3], const double line_p1[3], const double line_p2[3], double out[3]); /* 0; -1 when refused, also for a degenerate line (out (0, 0, 0)) */
+DROVIK_API int Drovik_math_is_point_on_segment(const double point[3], const double start[3], const double end[3]); /* 1 / 0; 0 also when refused */
+DROVIK_API int Drovik_math_points_to_plane(double plane[4], const double p1[3], const double p2[3], const double p3[3]); /* 0; -1 when refused, also for collinear points (d := 0) */
+DROVIK_API int Drovik_math_get_plane_point_relations(const double plane[4], const double point[3], double tolerance); /* DROVIK_PLANE_*; 0 when refused */
+DROVIK_API int Drovik_math_is_clockwise(const double p1[3], const double p2[3], const double p3[3]); /* 1 / 0; 0 also when refused */
+DROVIK_API int Drovik_math_is_clockwise_from_direction(const double direction[3], const double p1[3], const double p2[3], const double p3[3]); /* 1 / 0; 0 also when refused */
+DROVIK_API int Drovik_math_get_reflected_direction(const double direction[3], const double plane_normal[3], double out[3]); /* out normalised; 0; -1 when refused, also for a zero direction or normal */
 
 /* ---- Profiler family: numbered chunks of timed work. ---- */
 #define DROVIK_PROFILER_NEW_CHUNK (-1) /* start_measuring: a new chunk (or the one of that name) */

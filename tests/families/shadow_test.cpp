@@ -2,9 +2,11 @@
 // ones taken away again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "family_fixture.h"
+#include "foundation/profiler.h"
 
 namespace {
 
@@ -59,17 +61,43 @@ TEST_F(Shadows, PolygonOnPolygonAndOnAnObject) {
     free_polygon(roof);
 }
 
+// The object "ground", a wide square, under the object "bird", a small one; the ground's polygon.
+polygon* ground_and_bird(DROVIK_HANDLE& ground, DROVIK_HANDLE& bird) {
+    ground = Drovik_object_create("ground");
+    EXPECT_EQ(Drovik_object_add_polygon(ground, square_at_height(0, 4)), 0);
+    bird = Drovik_object_create("bird");
+    EXPECT_EQ(Drovik_object_add_polygon(bird, square_at_height(2)), 0);
+    return static_cast<polygon*>(Drovik_object_get_polygon(ground, nullptr));
+}
+
 TEST_F(Shadows, DynamicShadowsAreTakenAwayAgain) {
-    DROVIK_HANDLE ground = Drovik_object_create("ground");
-    ASSERT_EQ(Drovik_object_add_polygon(ground, square_at_height(0, 4)), 0);
-    DROVIK_HANDLE bird = Drovik_object_create("bird");
-    ASSERT_EQ(Drovik_object_add_polygon(bird, square_at_height(2)), 0);
-    polygon* ground_polygon = static_cast<polygon*>(Drovik_object_get_polygon(ground, nullptr));
+    DROVIK_HANDLE ground, bird;
+    polygon* ground_polygon = ground_and_bird(ground, bird);
     const double light[3] = {0, 0, 10};
     EXPECT_GE(Drovik_engine_create_dynamic_shadow(bird, ground, light, 4), 0);
     EXPECT_EQ(patches_of(ground_polygon), 1);
     Drovik_engine_delete_dynamic_shadows();
     EXPECT_EQ(patches_of(ground_polygon), 0);
+}
+
+// A refused dynamic shadow is neither cast nor measured: the profiler gets its chunk from the first
+// shadow cast.
+TEST_F(Shadows, ARefusedDynamicShadowIsNotMeasured) {
+    DROVIK_HANDLE ground, bird;
+    polygon* ground_polygon = ground_and_bird(ground, bird);
+    profiler_reset();
+    end_measuring(start_measuring(-1, "a fresh table"));
+    const double light[3] = {0, 0, 10}, no_light[3] = {0, std::nan(""), 10};
+    new_log();
+    EXPECT_EQ(Drovik_engine_create_dynamic_shadow(eye_, ground, light, 4), -1);
+    EXPECT_EQ(new_log(), "Drovik_engine_create_shadow: the caster is not a group, a polygon or an object\n");
+    EXPECT_EQ(Drovik_engine_create_dynamic_shadow(bird, ground, no_light, 4), -1);
+    EXPECT_EQ(new_log(), "Drovik_engine_create_shadow: number out of range\n");
+    EXPECT_EQ(patches_of(ground_polygon), 0);
+    EXPECT_EQ(find_chunk_by_name("Drovik_engine_create_shadow"), -1);
+    EXPECT_GE(Drovik_engine_create_dynamic_shadow(bird, ground, light, 4), 0);
+    EXPECT_GE(find_chunk_by_name("Drovik_engine_create_shadow"), 0);
+    Drovik_engine_delete_dynamic_shadows();
 }
 
 }  // namespace

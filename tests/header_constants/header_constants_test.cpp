@@ -2,9 +2,12 @@
 // them, and doing what the header says through the exports where it has none.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drovik.h"
 #include "formats/world_formats.h"
@@ -13,6 +16,7 @@
 #include "platform/priority.h"
 #include "render/images/genwin.h"
 #include "startup.h"
+#include "../common/bmp_writer.h"
 #include "../common/work_dir.h"
 #include "world/animation.h"
 #include "world/blending.h"
@@ -330,6 +334,202 @@ TEST_F(HeaderCodesInAWorld, TheGroupAxesTurnAboutTheNamedAxis) {
         EXPECT_NEAR(corner[1], c.y, 1e-9);
         EXPECT_NEAR(corner[2], c.z, 1e-9);
     }
+}
+
+// A square at x = 0 (y and z from -10 to 10) whose points run -y to +y along the bottom, then up:
+// textured, and a plain one in its own colour; the dynamic object "cart" when asked for.
+std::string square_world(bool with_object) {
+    const std::string cart = with_object
+                                 ? "\tDYNAMIC: cart\n\t\tMODULE_NAME: cart\n\t\tFATHER: NONE\n\t\tTYPE: regular\n"
+                                   "\t\tCONTROL: COMPUTER\n\t\tTRACK: NO_TRACK\n\t\tCHASE: NO_CHASE\n"
+                                   "\t\tCHASE_TYPE: NO_CHASE\n\t\tCHASE_DISTANCE: 0\n"
+                                   "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 30 FRICTION: 0 ELASTICITY: 0.5 "
+                                   "ROTATION: OBJECT_SPACE 0 0 0\n"
+                                   "\t\tMATRIX:\n\t\t\t1 0 0\n\t\t\t0 1 0\n\t\t\t0 0 1\n\t\tLOCATION: 0 0 -40\n"
+                                   "\t\tSCALE: 1 1 1\n\tEND_OBJECT: cart\n"
+                                 : "";
+    const std::string cart_module = with_object
+                                        ? "BEGIN_MODULE: cart\n\tPOLYGON: body\n\t\tCOLOR: 0 0 200\n"
+                                          "\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n"
+                                          "\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n\t\t\t0 0 0 0 0 100\n"
+                                          "\t\t\t1 0 0 0 0 100\n\t\t\t1 1 0 0 0 100\nEND_MODULE: cart\n"
+                                        : "";
+    return "BEGIN_DESIGN:\nBEGIN_MODULE: MAIN\n" + cart +
+           "\tPOLYGON: textured\n\t\tCOLOR: 200 40 40\n\t\tBITMAP: tex\n\t\tTRANSPARENT: -1\n"
+           "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n"
+           "\t\t\t0 -10 -10 0 0 100\n\t\t\t0 10 -10 7 0 100\n\t\t\t0 10 10 7 7 100\n\t\t\t0 -10 10 0 7 100\n"
+           "\tPOLYGON: plain\n\t\tCOLOR: 90 120 60\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+           "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+           "\t\t\t0 30 0 0 0 100\n\t\t\t0 40 0 0 0 100\n\t\t\t0 40 10 0 0 100\n"
+           "END_MODULE: MAIN\n" +
+           cart_module + "END_DESIGN:\n";
+}
+
+void write_texture() {
+    bmp_image image;
+    image.width = image.height = 8;
+    image.bits = 8;
+    image.palette = {0x202020, 0xE0E0E0};
+    for (int i = 0; i < 64; ++i) image.pixels.push_back(static_cast<uint32_t>(i % 2));
+    std::ofstream("tex.bmp", std::ios::binary) << bmp_bytes(image);
+}
+
+void expect_point_colour(const char* polygon_name, int red, int green, int blue, double brightness) {
+    DROVIK_HANDLE point = Drovik_polygon_get_first_point(Drovik_polygon_get_handle_using_name(polygon_name));
+    unsigned char rgb[3] = {};
+    ASSERT_EQ(Drovik_point_get_rgb(point, rgb), 0);
+    EXPECT_EQ(rgb[0], red);
+    EXPECT_EQ(rgb[1], green);
+    EXPECT_EQ(rgb[2], blue);
+    EXPECT_DOUBLE_EQ(Drovik_point_get_brightness(point), brightness);
+}
+
+// The grey flags colour the points of bitmap polygons only; every point keeps the file's brightness.
+TEST_F(HeaderCodesInAWorld, TheGreyPointFlagsColourTexturedPointsAndKeepTheirBrightness) {
+    struct grey_case {
+        int flags;
+        int grey;
+    };
+    const grey_case cases[] = {
+        {DROVIK_LOAD_VIEWER_MODE, 255},
+        {DROVIK_LOAD_GREY_POINTS, 146},
+        {DROVIK_LOAD_DARK_GREY_POINTS, 116},
+        {DROVIK_LOAD_GREY_POINTS | DROVIK_LOAD_DARK_GREY_POINTS, 116},
+    };
+    write_texture();
+    for (const grey_case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        load(square_world(false).c_str(), c.flags);
+        expect_point_colour("textured", c.grey, c.grey, c.grey, 100);
+        expect_point_colour("plain", 90, 120, 60, 100);
+    }
+}
+
+// A location chase puts the chaser on its target plus the offset in one step, whatever its softness.
+TEST_F(HeaderCodesInAWorld, ALocationChaseIgnoresTheSoftness) {
+    const double offset[3] = {1, 2, 3};
+    for (double softness : {0.0, 0.3, 1.0}) {
+        SCOPED_TRACE(softness);
+        load(square_world(true).c_str(), DROVIK_LOAD_VIEWER_MODE);
+        DROVIK_HANDLE cart = Drovik_object_get_object_using_name("cart");
+        DROVIK_HANDLE eye = Drovik_camera_get_first_camera();
+        ASSERT_EQ(Drovik_camera_set_location(eye, 50, 5, 5), 1);
+        ASSERT_EQ(Drovik_object_set_chase_type(cart, DROVIK_CHASE_LOCATION), 0);
+        ASSERT_EQ(Drovik_object_set_camera_to_chase(cart, eye), 0);
+        ASSERT_EQ(Drovik_object_set_chase_offset(cart, offset), 0);
+        ASSERT_EQ(Drovik_object_set_chase_softness(cart, softness), softness);
+        ASSERT_EQ(Drovik_object_advance(cart), 0);
+        double x, y, z;
+        ASSERT_EQ(Drovik_object_get_location(cart, &x, &y, &z), 0);
+        EXPECT_DOUBLE_EQ(x, 51);
+        EXPECT_DOUBLE_EQ(y, 7);
+        EXPECT_DOUBLE_EQ(z, 8);
+
+        ASSERT_EQ(Drovik_camera_set_chase_type(eye, DROVIK_CHASE_LOCATION), 0);
+        ASSERT_EQ(Drovik_camera_set_object_to_chase(eye, cart), 1);
+        ASSERT_EQ(Drovik_camera_set_chase_offset(eye, offset), 0);
+        ASSERT_EQ(Drovik_camera_set_chase_softness(eye, softness), softness);
+        ASSERT_EQ(Drovik_camera_advance(eye), 0);
+        ASSERT_EQ(Drovik_camera_get_location(eye, &x, &y, &z), 1);
+        EXPECT_DOUBLE_EQ(x, 52);
+        EXPECT_DOUBLE_EQ(y, 9);
+        EXPECT_DOUBLE_EQ(z, 11);
+    }
+}
+
+// Twice the area the window pixels of the points enclose, positive when they are seen to run
+// counter-clockwise (window y runs down).
+double seen_turn(const std::vector<std::array<double, 3>>& points) {
+    double twice_area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        int a[2], b[2];
+        EXPECT_EQ(Drovik_engine_3D_point_to_2D(points[i].data(), a), DROVIK_POINT_IN_VIEW);
+        EXPECT_EQ(Drovik_engine_3D_point_to_2D(points[(i + 1) % points.size()].data(), b), DROVIK_POINT_IN_VIEW);
+        twice_area += static_cast<double>(a[0]) * -b[1] - static_cast<double>(b[0]) * -a[1];
+    }
+    return twice_area;
+}
+
+// The square is drawn from the side its points are seen to run clockwise from, the side its plane's
+// normal points to, and not from the other.
+TEST_F(HeaderCodesInAWorld, APolygonIsDrawnFromTheSideItsPointsRunClockwise) {
+    struct side_case {
+        double eye_x;
+        bool drawn;
+    };
+    const side_case cases[] = {{50, false}, {-50, true}};
+    const std::vector<std::array<double, 3>> square = {{0, -10, -10}, {0, 10, -10}, {0, 10, 10}, {0, -10, 10}};
+    write_texture();
+    for (const side_case& c : cases) {
+        SCOPED_TRACE(c.eye_x);
+        load(square_world(false).c_str(), DROVIK_LOAD_VIEWER_MODE);
+        DROVIK_HANDLE eye = Drovik_camera_get_first_camera();
+        ASSERT_EQ(Drovik_camera_set_location(eye, c.eye_x, 0, 0), 1);
+        ASSERT_EQ(Drovik_camera_point_at(eye, 0, 0, 0), 0);
+        const std::unique_ptr<plat_window, void (*)(DROVIK_WINDOW)> window(plat_window_create_memory(64, 64),
+                                                                            plat_window_destroy);
+        ASSERT_EQ(Drovik_engine_set_background_color(0, 0, 0), 0);
+        ASSERT_EQ(Drovik_engine_render(window.get(), eye), 0);
+        EXPECT_EQ(plat_window_pixel(window.get(), 32, 32) != plat_window_pixel(window.get(), 0, 0), c.drawn);
+        EXPECT_EQ(seen_turn(square) < 0, c.drawn);
+        double plane[4];
+        ASSERT_EQ(Drovik_polygon_get_plane(Drovik_polygon_get_handle_using_name("textured"), plane), 0);
+        EXPECT_EQ(plane[0] * c.eye_x + plane[3] > 0, c.drawn);
+    }
+}
+
+// The field of view spans the frame's width: at 90 degrees a point as far aside as ahead lies on
+// the left or right edge, and the height sees as many degrees per pixel.
+TEST_F(HeaderCodesInAWorld, TheFieldOfViewSpansTheFramesWidth) {
+    struct view_case {
+        double y, z;
+        int where;
+    };
+    const view_case cases[] = {
+        {48, 0, DROVIK_POINT_IN_VIEW},  {-48, 0, DROVIK_POINT_IN_VIEW}, {52, 0, DROVIK_POINT_OUTSIDE},
+        {-52, 0, DROVIK_POINT_OUTSIDE}, {0, 20, DROVIK_POINT_IN_VIEW},  {0, -20, DROVIK_POINT_IN_VIEW},
+        {0, 30, DROVIK_POINT_OUTSIDE},  {0, -30, DROVIK_POINT_OUTSIDE},
+    };
+    load(coded_world, DROVIK_LOAD_VIEWER_MODE);
+    DROVIK_HANDLE eye = Drovik_camera_get_first_camera();
+    ASSERT_EQ(Drovik_camera_set_zoom(eye, 90), 90);
+    const std::unique_ptr<plat_window, void (*)(DROVIK_WINDOW)> window(plat_window_create_memory(100, 50),
+                                                                        plat_window_destroy);
+    ASSERT_EQ(Drovik_engine_render(window.get(), eye), 0);
+    for (const view_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << ", " << c.z);
+        const double point[3] = {0, c.y, c.z};
+        int pixel[2];
+        EXPECT_EQ(Drovik_engine_3D_point_to_2D(point, pixel), c.where);
+    }
+}
+
+// The z-buffer as each kind of load leaves it, and an object made from a file turning it on.
+TEST_F(HeaderCodesInAWorld, EachKindOfLoadLeavesItsZBuffer) {
+    struct zbuffer_case {
+        const char* what;
+        bool with_object;
+        int flags;
+        int zbuffer;
+    };
+    const zbuffer_case cases[] = {
+        {"viewer, an object", true, DROVIK_LOAD_VIEWER_MODE, 1},
+        {"viewer, no object", false, DROVIK_LOAD_VIEWER_MODE, 0},
+        {"viewer, z-buffer off", true, DROVIK_LOAD_ZBUFFER_OFF, 0},
+        {"editor", true, DROVIK_LOAD_EDITOR_MODE, 0},
+        {"editor, z-buffer off", true, DROVIK_LOAD_EDITOR_MODE | DROVIK_LOAD_ZBUFFER_OFF, 0},
+    };
+    write_texture();
+    for (const zbuffer_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(square_world(c.with_object).c_str(), c.flags);
+        EXPECT_EQ(Drovik_engine_is_zbuffer(), c.zbuffer);
+    }
+    ASSERT_EQ(Drovik_engine_load_world(nullptr, "", "", DROVIK_LOAD_VIEWER_MODE), 0);
+    EXPECT_EQ(Drovik_engine_is_zbuffer(), 0);
+    std::ofstream("thing.wld") << square_world(false);
+    ASSERT_NE(Drovik_object_create_from_file("thing.wld"), nullptr);
+    EXPECT_EQ(Drovik_engine_is_zbuffer(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads drovik.h and writes the interface test's table of exports: for each Drovik_* export a
-function calling it with the arguments of a call_args, and what each argument is.
+function calling it with the arguments of a call_args, what each argument is, the name its checks
+print and the failure value drovik.h gives it.
 Usage: gen_interface_calls.py DROVIK_H OUTPUT_CPP"""
 import re
 import sys
@@ -86,6 +87,18 @@ POINTED = {
 DECLARATION = re.compile(r"^DROVIK_API\s+(.+?)\s*\b(Drovik_\w+)\s*\((.*?)\)\s*;")
 PARAMETER = re.compile(r"^(.*?)\s*\b(\w+)\s*((?:\[\d+\])*)$")
 
+# How drovik.h states failure values: an export's own "-1 when refused" (or "0 also when
+# refused"), its "0 / -1" (success / failure), else what its family banner says "a refused call"
+# or "a failed ... check" returns, one value per kind of result ("0, 0.0 or NULL").
+VALUE = r"-?\d+(?:\.\d+)?(?:e\d+)?|NULL"
+WHEN_REFUSED = re.compile(rf"(?<![\w.-])({VALUE}) (?:also )?when refused")
+SUCCESS_FAILURE = re.compile(rf"(?<![\w.-])(?:0|nonzero) / ({VALUE})")
+BANNER_FAILURE = re.compile(
+    rf"(?:[Aa] refused call|[Aa] failed [\w ]*check)\b[^.;]*? returns ((?:{VALUE})(?:(?:, | or )(?:{VALUE}))*)")
+# The name an export's checks and reports print when it is not the export's own.
+CHECK_NAME = re.compile(r'(?:^|; )checks under the name (?:"([^"]+)"|(Drovik_\w+))')
+POINTER_RESULTS = ("DROVIK_HANDLE", "DROVIK_WINDOW", "DROVIK_SURFACE")
+
 
 def fail(message):
     sys.exit("gen_interface_calls.py: " + message)
@@ -146,16 +159,68 @@ def is_buffer_row(export):
     return export in SIZED_BUFFERS or any(name == export for name, _ in FIXED_BUFFERS)
 
 
+def banner_failures(banner):
+    """The banner's failure values by kind of result: "int", "double", "pointer"."""
+    match = BANNER_FAILURE.search(banner)
+    if not match:
+        return {}
+    values = re.findall(VALUE, match.group(1))
+    plain = [v for v in values if v != "NULL" and not re.search(r"[.e]", v)]
+    real = [v for v in values if re.search(r"[.e]", v)]
+    found = {"pointer": "NULL"} if "NULL" in values else {}
+    if plain:
+        found["int"] = plain[0]
+    if real or plain:
+        found["double"] = (real or plain)[0]
+    return found
+
+
+def result_kind(result):
+    if result == "void":
+        return None
+    if result.endswith("*") or result in POINTER_RESULTS:
+        return "pointer"
+    return "double" if result == "double" else "int"
+
+
+def failure_value(name, result, comment, banner):
+    """The failure value drovik.h gives the export, as a C++ literal (NULL: 0), or None."""
+    kind = result_kind(result)
+    if kind is None:
+        return None
+    match = WHEN_REFUSED.search(comment) or SUCCESS_FAILURE.search(comment)
+    value = match.group(1) if match else banner.get(kind)
+    if value is None:
+        return None
+    if (value == "NULL") != (kind == "pointer"):
+        fail(f"{name}: drovik.h gives the failure value {value} to a {result} result")
+    return "0" if value == "NULL" else value
+
+
+def check_name(name, comment):
+    match = CHECK_NAME.search(comment)
+    return (match.group(1) or match.group(2)) if match else name
+
+
 def parse(header):
     exports = []
+    banner, in_banner = {}, False
     for line in open(header, encoding="utf-8"):
+        if line.startswith("/* ----"):
+            banner_text, in_banner = "", True
+        if in_banner:
+            banner_text += " " + line.strip()
+            if "---- */" in line:
+                banner, in_banner = banner_failures(banner_text), False
+            continue
         match = DECLARATION.match(line)
         if not match:
             if line.startswith("DROVIK_API"):
                 fail("a declaration not on one line: " + line.strip())
             continue
         result, name, params_text = match.groups()
-        if "trusted" in line[match.end():] and not is_buffer_row(name):
+        comment = line[match.end():].strip().removeprefix("/*").removesuffix("*/").strip()
+        if "trusted" in comment and not is_buffer_row(name):
             fail(f"{name}: drovik.h trusts a size it is given, but no buffer table row says which")
         params = []
         if params_text.strip() != "void":
@@ -164,12 +229,12 @@ def parse(header):
                 if not parts:
                     fail(f"{name}: cannot read the argument '{text.strip()}'")
                 params.append(parts.groups())
-        exports.append((result, name, params))
+        exports.append((result, name, params, check_name(name, comment), failure_value(name, result, comment, banner)))
     return exports
 
 
 def emit(exports, out):
-    names = {name for _, name, _ in exports}
+    names = {export[1] for export in exports}
     for table in (SIZED_BUFFERS, NOT_CALLED, {name for name, _ in READ_ARRAYS}):
         for name in table:
             if name not in names:
@@ -177,7 +242,7 @@ def emit(exports, out):
     lines = ["// Written by gen_interface_calls.py from drovik.h at build time.",
              '#include "interface_calls.h"', "", "namespace {", ""]
     rows = []
-    for number, (result, name, params) in enumerate(exports):
+    for number, (result, name, params, checks_as, failure) in enumerate(exports):
         if name in NOT_CALLED:
             continue
         sized = SIZED_BUFFERS.get(name)
@@ -199,7 +264,8 @@ def emit(exports, out):
         if described:
             lines.append(f"const interface_param params_{number}[] = {{{', '.join(described)}}};")
         params_ref = f"params_{number}" if described else "nullptr"
-        rows.append(f'    {{"{name}", {len(params)}, {params_ref}, call_{number}}},')
+        failure_fields = f"true, {failure}" if failure is not None else "false, 0"
+        rows.append(f'    {{"{name}", {len(params)}, {params_ref}, call_{number}, "{checks_as}", {failure_fields}}},')
     lines += ["", "}  // namespace", "", "const interface_export interface_exports[] = {"]
     lines += rows
     lines += ["};", "const size_t interface_export_count = sizeof interface_exports / sizeof interface_exports[0];", ""]

@@ -93,6 +93,9 @@ struct interface_export {
     int param_count;
     const interface_param* params;
     void (*call)(call_args&);
+    const char* check_name;  // the name its checks and reports print
+    bool has_failure;        // drovik.h gives its failure value:
+    double failure;          // the answer to a refused call (0 for NULL)
 };
 
 extern const interface_export interface_exports[];

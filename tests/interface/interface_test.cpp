@@ -7,15 +7,20 @@
 // After the numeric cases of an export a frame is rendered, so a stored value that is used later
 // shows too. The sanitizers or a crash fail the program; it prints what it called.
 // With a world, every double an export reads is also given NaN and both infinities with the other
-// arguments sane, on fresh fixtures: the export must refuse them (report them and answer other than
-// with every argument sane; a yes/no answer of 0 counts as a refusal), unless the table of
-// exceptions below says why not.
+// arguments sane, on fresh fixtures: the export must refuse them with the failure value drovik.h
+// gives it and exactly one report, the line "<name>: number out of range" (under the name its checks
+// print) or its own refusal from the table below, unless the table of exceptions says why not. Each
+// of the two runs writes the exports whose numbers it tried to numbers_tried.txt in its folder:
+//   numbers VIEWER_FOLDER EDITOR_FOLDER
+// reads both and fails for an export whose numbers neither tried, unless the table of untried
+// exports says why.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -87,9 +92,11 @@ struct state {
 };
 
 int boxes = 0;
+std::string last_box;
 
-int count_box(const char*, const char*, int, int buttons) {
+int count_box(const char*, const char* text, int, int buttons) {
     ++boxes;
+    last_box = text ? text : "";
     return buttons == PLAT_BUTTONS_YES_NO || buttons == PLAT_BUTTONS_YES_NO_CANCEL ? PLAT_ANSWER_YES : PLAT_ANSWER_OK;
 }
 
@@ -530,6 +537,32 @@ const number_exception number_exceptions[] = {
      "not read: the terrain is always scaled by 0.0005 on every axis"},
 };
 
+// Exports that refuse a number with a report of their own instead of "<name>: number out of range".
+struct own_refusal {
+    const char* export_name;
+    const char* report;
+};
+
+const own_refusal own_refusals[] = {
+    {"Drovik_3D_sequence_set_current_frame", "sequence3d_set_current_position: position out of range\n"},
+    {"Drovik_animation_factor_speed", "animation_factor_speed: factor out of range !!!\n"},
+    {"Drovik_animation_factor_speed", "animation_factor_speed: factor is <=0 !!!\n"},
+    {"Drovik_animation_set_speed", "animation_set_speed: speed out of range !!!\n"},
+    {"Drovik_animation_set_speed", "animation_set_speed: speed is <=0 !!!\n"},
+    {"Drovik_group_light_group", "Drovik_group_light_group: bad direction\n"},
+};
+
+// Exports whose numbers neither the viewer nor the editor run can try, and why.
+struct untried_export {
+    const char* export_name;
+    const char* reason;
+};
+
+const untried_export untried_exports[] = {
+    {"Drovik_camera_set_focus", "not working yet: every call shows its box and answers 0.0, so no call succeeds"},
+    {"Drovik_camera_modify_focus", "not working yet: every call shows its box and answers 0.0, so no call succeeds"},
+};
+
 // Sane arguments for exports that refuse the common ones (1, "iface", arrays of ones), so that
 // their numbers are tried on calls that otherwise succeed: an integer, a text, or the array.
 struct sane_argument {
@@ -607,7 +640,7 @@ const double non_finite_values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
 const char* const non_finite_labels[] = {"NaN", "+inf", "-inf"};
 
 std::vector<std::string> number_failures;
-std::vector<std::string> numbers_untried;
+std::vector<std::string> numbers_tried;
 
 bool is_number_exception(const char* export_name, const char* argument) {
     for (const number_exception& x : number_exceptions) {
@@ -620,8 +653,6 @@ bool is_number_exception(const char* export_name, const char* argument) {
 struct reports {
     int boxes;
     uintmax_t log_bytes;
-
-    bool operator!=(const reports& other) const { return boxes != other.boxes || log_bytes != other.log_bytes; }
 };
 
 reports reports_now() {
@@ -630,8 +661,25 @@ reports reports_now() {
     return {boxes, error ? 0 : bytes};
 }
 
-bool same_answer(const call_args& a, const call_args& b) {
-    return a.address == b.address && (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
+// What was reported since `before`: the lines added to error.log, and the text of each box shown
+// (one box at most is kept: more count as several reports).
+struct reported_text {
+    std::string log;
+    int boxes = 0;
+    std::string box;
+};
+
+reported_text reported_since(const reports& before) {
+    reported_text r;
+    const reports now = reports_now();
+    if (now.log_bytes > before.log_bytes) {
+        std::ifstream log("error.log", std::ios::binary);
+        log.seekg(static_cast<std::streamoff>(before.log_bytes));
+        r.log.assign(std::istreambuf_iterator<char>(log), {});
+    }
+    r.boxes = now.boxes - before.boxes;
+    if (r.boxes > 0) r.box = last_box;
+    return r;
 }
 
 // Puts x into every double the call's argument `index` holds.
@@ -651,8 +699,8 @@ void put_number(const interface_export& e, int index, double x, call_args& a) {
 }
 
 // One call on fresh fixtures, a frame drawn, with every argument sane, or with x in every double of
-// argument `index`: its answer, and whether the engine reported anything.
-bool call_reported(state& s, const interface_export& e, int index, double x, call_args& a) {
+// argument `index`: its answer, and what the engine reported.
+reported_text call_reported(state& s, const interface_export& e, int index, double x, call_args& a) {
     build_fixtures(s);
     render(s);
     call_memory m;
@@ -662,41 +710,58 @@ bool call_reported(state& s, const interface_export& e, int index, double x, cal
     const reports before = reports_now();
     e.call(a);
     ++s.calls;
-    const bool reported = reports_now() != before;
+    reported_text reported = reported_since(before);
     restore(s);
     return reported;
 }
 
-// An export that answers a yes/no question: 0 is "no", never a success.
-bool answers_yes_no(std::string_view name) {
-    for (const char* verb : {"_is_", "_are_", "_does_", "_check_"}) {
-        if (name.find(verb) != std::string_view::npos) return true;
+bool reads_doubles(const interface_export& e) {
+    for (int i = 0; i < e.param_count; ++i) {
+        if (e.params[i].reads_doubles) return true;
     }
     return false;
 }
 
-// Tries NaN and both infinities in each double the export reads. A call the export takes is one
-// answered with its success value (the answer with every argument sane), or not reported at all.
-// An export whose sane call is reported, or answered with NULL, cannot succeed in this mode.
-void try_numbers(state& s, const interface_export& e) {
-    bool reads_doubles = false;
-    for (int i = 0; i < e.param_count; ++i) reads_doubles = reads_doubles || e.params[i].reads_doubles;
-    if (!reads_doubles) return;
-    call_args sane;
-    if (call_reported(s, e, -1, 0, sane) || (sane.gave_pointer && !sane.address)) {
-        numbers_untried.push_back(e.name);
-        return;
+bool is_own_refusal(const char* export_name, const reported_text& r) {
+    for (const own_refusal& x : own_refusals) {
+        if (std::string_view(x.export_name) == export_name && r.boxes == 0 && r.log == x.report) return true;
     }
+    return false;
+}
+
+// What is wrong with a refusal of a number: its answer, then its report.
+std::string refusal_fault(const interface_export& e, const call_args& a, const reported_text& r) {
+    if (a.answered && !e.has_failure) return "drovik.h gives no failure value";
+    if (a.answered && a.gave_pointer && a.address) return "answered a pointer, not NULL";
+    if (a.answered && !a.gave_pointer && a.number != e.failure && !(std::isnan(a.number) && std::isnan(e.failure))) {
+        char text[96];
+        std::snprintf(text, sizeof text, "answered %.17g, not its failure value %.17g", a.number, e.failure);
+        return text;
+    }
+    const std::string expected = std::string(e.check_name) + ": number out of range\n";
+    if ((r.boxes == 0 && r.log == expected) || is_own_refusal(e.name, r)) return "";
+    if (r.boxes == 0 && r.log.empty()) return "taken without a report";
+    return "reported \"" + r.log + (r.boxes ? "\" and the box \"" + r.box : "") + "\", not \"" + expected + "\"";
+}
+
+// Tries NaN and both infinities in each double the export reads, with its other arguments sane.
+// An export whose sane call is reported, or answered with NULL, cannot succeed in this mode and is
+// left untried; the others go on the list of exports tried.
+void try_numbers(state& s, const interface_export& e) {
+    if (!reads_doubles(e)) return;
+    call_args sane;
+    const reported_text sane_reports = call_reported(s, e, -1, 0, sane);
+    if (sane_reports.boxes > 0 || !sane_reports.log.empty() || (sane.gave_pointer && !sane.address)) return;
+    numbers_tried.push_back(e.name);
     for (int i = 0; i < e.param_count; ++i) {
         if (!e.params[i].reads_doubles || is_number_exception(e.name, e.params[i].name)) continue;
         for (int v = 0; v < 3; ++v) {
             call_args hostile;
-            const bool reported = call_reported(s, e, i, non_finite_values[v], hostile);
-            const bool success = sane.answered && same_answer(hostile, sane) &&
-                                 !(answers_yes_no(e.name) && hostile.number == 0);
-            if (reported && !success) continue;
-            number_failures.push_back(std::string(e.name) + " " + e.params[i].name + " = " + non_finite_labels[v] +
-                                      (success ? ": answered with its success value" : ": taken without a report"));
+            const reported_text r = call_reported(s, e, i, non_finite_values[v], hostile);
+            const std::string fault = refusal_fault(e, hostile, r);
+            if (fault.empty()) continue;
+            number_failures.push_back(std::string(e.name) + " " + e.params[i].name + " = " + non_finite_labels[v] + ": " +
+                                      fault);
         }
     }
 }
@@ -715,6 +780,58 @@ void check_number_exceptions() {
         if (!found) number_failures.push_back(std::string("the exceptions name ") + x.export_name + " " + x.argument +
                                               ", not a double an export reads");
     }
+}
+
+// The exports whose numbers a run tried, one a line, in its folder.
+constexpr const char* tried_list = "numbers_tried.txt";
+
+void write_numbers_tried() {
+    std::ofstream out(tried_list);
+    for (const std::string& name : numbers_tried) out << name << '\n';
+}
+
+bool is_untried_export(std::string_view name) {
+    for (const untried_export& x : untried_exports) {
+        if (name == x.export_name) return true;
+    }
+    return false;
+}
+
+// Over the lists of the viewer and the editor run: each export that reads doubles had its numbers
+// tried in one of them, or the table of untried exports names it (and only then).
+int check_numbers_tried(const std::string& viewer_folder, const std::string& editor_folder) {
+    std::vector<std::string> failures;
+    std::vector<std::string> tried;
+    for (const std::string& folder : {viewer_folder, editor_folder}) {
+        std::ifstream in(folder + "/" + tried_list);
+        if (!in) failures.push_back("no " + std::string(tried_list) + " in " + folder + ": did its run finish?");
+        for (std::string name; std::getline(in, name);) tried.push_back(name);
+    }
+    size_t readers = 0;
+    for (size_t i = 0; i < interface_export_count; ++i) {
+        const interface_export& e = interface_exports[i];
+        if (!reads_doubles(e)) continue;
+        ++readers;
+        const bool was_tried = std::find(tried.begin(), tried.end(), e.name) != tried.end();
+        if (!was_tried && !is_untried_export(e.name)) {
+            failures.push_back(std::string(e.name) + ": its numbers were tried in neither viewer nor editor mode");
+        }
+        if (was_tried && is_untried_export(e.name)) {
+            failures.push_back(std::string(e.name) + ": its numbers were tried, yet the table of untried exports names it");
+        }
+    }
+    for (const untried_export& x : untried_exports) {
+        bool found = false;
+        for (size_t i = 0; i < interface_export_count && !found; ++i) {
+            found = std::string_view(interface_exports[i].name) == x.export_name && reads_doubles(interface_exports[i]);
+        }
+        if (!found) failures.push_back(std::string("the table of untried exports names ") + x.export_name +
+                                       ", which reads no double");
+    }
+    std::printf("interface numbers: %zu exports read doubles, %zu untried by design\n", readers,
+                std::size(untried_exports));
+    for (const std::string& failure : failures) std::printf("FAILED: %s\n", failure.c_str());
+    return failures.empty() ? 0 : 1;
 }
 
 void run_export(state& s, const interface_export& e, bool trace) {
@@ -771,11 +888,13 @@ void call_args::result(char* buffer) {
 int main(int argc, char** argv) {
     state s;
     const std::string_view given = argc > 1 ? argv[1] : "";
+    if (given == "numbers" && argc == 4) return check_numbers_tried(argv[2], argv[3]);
     if (given == "viewer") s.mode = run_mode::viewer;
     else if (given == "editor") s.mode = run_mode::editor;
     else if (given == "closed") s.mode = run_mode::closed;
     else if (given != "before") {
-        std::fprintf(stderr, "usage: interface_test before|viewer|editor|closed [--trace] [--from EXPORT]\n");
+        std::fprintf(stderr, "usage: interface_test before|viewer|editor|closed [--trace] [--from EXPORT]\n"
+                             "       interface_test numbers VIEWER_FOLDER EDITOR_FOLDER\n");
         return 2;
     }
     bool trace = false;
@@ -784,6 +903,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--trace") trace = true;
         if (std::string_view(argv[i]) == "--from" && i + 1 < argc) from = argv[++i];
     }
+    std::filesystem::remove(tried_list);
     plat_message_box_set_headless(false);
     plat_message_box_set_handler(count_box);
     plat_clock_override(nullptr, no_sleep);
@@ -817,11 +937,7 @@ int main(int argc, char** argv) {
     plat_window_destroy(s.window);
     std::printf("interface %s: %zu exports, %ld calls, %d worlds rebuilt, %d boxes\n",
                 mode_name(s.mode), exports, s.calls, s.rebuilds, boxes);
-    if (!numbers_untried.empty()) {
-        std::printf("numbers not tried (refused with sane arguments in this mode):");
-        for (const std::string& name : numbers_untried) std::printf(" %s", name.c_str());
-        std::printf("\n");
-    }
+    if (s.mode == run_mode::viewer || s.mode == run_mode::editor) write_numbers_tried();
     check_number_exceptions();
     for (const std::string& failure : number_failures) std::printf("FAILED: %s\n", failure.c_str());
     return number_failures.empty() ? 0 : 1;

@@ -116,7 +116,7 @@ static void binary_world(void) {
     check(house != NULL && Drovik_group_get_number_of_polygons(house) > 0, "the house group has polygons");
     int refused = 0;
     for (DROVIK_HANDLE p = Drovik_polygon_get_first_polygon(); p; p = Drovik_polygon_get_next(p)) {
-        if (Drovik_polygon_rotate_x(p, 10) != 0) continue;
+        if (Drovik_polygon_rotate_x(p, 10) != -1) continue;
         refused += box_shown("Drovik_polygon_rotate_x:\nWorks only on object polygons or in editor mode !!\n");
     }
     check(refused > 0, "world polygons keep their shape in viewer mode");

@@ -288,7 +288,8 @@ TEST_F(PolygonFamily, ShapeChangesFollowTheObjectPolygonRule) {
                 EXPECT_EQ(boxes[0].caption, "Warning");
                 EXPECT_EQ(boxes[0].text, c.refusal);
                 EXPECT_TRUE(points_same);
-                EXPECT_EQ(result, 0);
+                // A refused change answers the failure value, not the success 0.
+                EXPECT_EQ(result, std::string(c.name) == "duplicate" ? 0 : -1);
             } else {
                 EXPECT_TRUE(boxes.empty());
                 if (std::string(c.name) == "duplicate") {

@@ -90,6 +90,50 @@ void expect_missing_library_results() {
     EXPECT_EQ(boxes[0].text, no_library_box);
 }
 
+// A call refused for its sound handle, or for a NULL name or entity, starts nothing: no library
+// call, no box, and the listener update stays idle.
+TEST_F(SoundTest, ARefusedCallStartsNothing) {
+    int garbage = 0;
+    DROVIK_HANDLE not_a_sound = &garbage;
+    const missing_case cases[] = {
+        {"attach", [&] { return Drovik_sound_attach(not_a_sound, nullptr); }, -1},
+        {"play", [&] { return Drovik_sound_play(not_a_sound, 1); }, -1},
+        {"stop", [&] { return Drovik_sound_stop(not_a_sound); }, -1},
+        {"get_next", [&] { return reinterpret_cast<long long>(Drovik_sound_get_next(not_a_sound)); }, 0},
+        {"set_volume", [&] { return Drovik_sound_set_volume(not_a_sound, 500); }, 0},
+        {"get_volume", [&] { return Drovik_sound_get_volume(not_a_sound); }, -1},
+        {"set_frequency", [&] { return Drovik_sound_set_frequency(not_a_sound, 8000); }, 0},
+        {"get_frequency", [&] { return Drovik_sound_get_frequency(not_a_sound); }, -1},
+        {"is_sound_playing", [&] { return Drovik_sound_is_sound_playing(not_a_sound); }, -1},
+        {"set_sound_name", [&] { return Drovik_sound_set_sound_name(not_a_sound, "x"); }, -1},
+        {"get_sound_name", [&] { return reinterpret_cast<long long>(Drovik_sound_get_sound_name(not_a_sound)); }, 0},
+        {"set_distance_reach", [&] { return Drovik_sound_set_distance_reach(not_a_sound, 10); }, -1},
+        {"set_pause_mode", [&] { return Drovik_sound_set_pause_mode(not_a_sound, 1); }, -1},
+        {"get_handle_using_name",
+         [] { return reinterpret_cast<long long>(Drovik_sound_get_handle_using_name(nullptr)); }, 0},
+        {"get_handle_using_entity",
+         [] { return reinterpret_cast<long long>(Drovik_sound_get_handle_using_entity(nullptr)); }, 0},
+    };
+    for (const missing_case& c : cases) {
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+        EXPECT_EQ(calls(), "") << c.what;
+    }
+    EXPECT_EQ(Drovik_sound_update_listener(), 0);
+    EXPECT_EQ(calls(), "");
+    EXPECT_TRUE(plat_message_box_records().empty());
+}
+
+TEST_F(SoundTest, WithoutTheLibraryARefusedCallShowsNoBox) {
+    sound_manager_use_library((work_.dir() / "libno_such_fmod.so").string().c_str());
+    int garbage = 0;
+    EXPECT_EQ(Drovik_sound_play(&garbage, 0), -1);
+    EXPECT_TRUE(plat_message_box_records().empty());
+    EXPECT_EQ(Drovik_sound_get_first(), nullptr);
+    const auto boxes = plat_message_box_records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, no_library_box);
+}
+
 TEST_F(SoundTest, MissingLibraryShowsOneBoxAndEveryExportGivesItsValue) {
     sound_manager_use_library((work_.dir() / "libno_such_fmod.so").string().c_str());
     expect_missing_library_results();
