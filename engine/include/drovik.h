@@ -103,9 +103,8 @@ DROVIK_API int Drovik_3D_sequence_is_3D_sequence(DROVIK_HANDLE sequence, const c
    own power-of-two rounding: a bitmap loaded before is used again only when it is the same file,
    unchanged, with the same transparent index and rounding. So across a load a bitmap handle
    stays valid only when the new world uses that bitmap again; the load unloads every other
-   bitmap. A viewer
-   load of any but a .drovik world keeps its BSP trees in <world>.bsp beside the file (written,
-   and read again while the geometry is the same). ---- */
+   bitmap. A viewer load of any but a .drovik world keeps its BSP trees in <world>.bsp beside the
+   file (written, and read again while the geometry is the same). ---- */
 
 /* Load flags of Drovik_engine_load_world: OR-ed together. */
 #define DROVIK_LOAD_VIEWER_MODE 0                 /* none of the flags: a viewer-mode world */
