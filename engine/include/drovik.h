@@ -822,6 +822,7 @@ DROVIK_API int Drovik_engine_set_culling_depth(int depth); /* kept when not nega
 DROVIK_API int Drovik_engine_get_culling_depth(void); /* -1 when refused (no world) */
 DROVIK_API int Drovik_engine_use_zbuffer(int on); /* no world needed; 1 on, anything else off; 0, -1 in editor mode */
 DROVIK_API int Drovik_engine_is_zbuffer(void); /* 1 / 0; 0 when refused (no world) and in editor mode (which draws with a depth test of its own). A viewer-mode load leaves it on when the world has dynamic objects and off when it has none or with DROVIK_LOAD_ZBUFFER_OFF; an object made from a file turns it on */
+/* Viewer mode orders the static world by its BSP trees, z-buffer on or off: faces within 20 units of one partition plane share its node, and where they overlap the first in the node's list (set by the file's order and bitmaps) covers the others, even a nearer one. Editor mode tests depth. */
 DROVIK_API int Drovik_engine_advance_objects_automatically(int flag); /* viewer mode only; 1: every render steps the objects (as after a load) */
 DROVIK_API void Drovik_engine_advance_cameras_automatically(int flag); /* no world needed; 1: every render steps the cameras (as after a load) */
 DROVIK_API int Drovik_engine_set_speaker_mode(int flag); /* 1: beeps with the error reports */
