@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../common/box_answers.h"
 #include "../../common/box_texts.h"
 #include "../../common/drivable_cab.h"
 #include "../../common/modal_driver.h"
@@ -441,6 +442,70 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         EXPECT_EQ(w.windowTitle(), "OTHER: Sim running . . .");
         w.StartStopSim();
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
+}
+
+// A train taken while the simulation runs, by each command that takes one, is driven with its
+// own mass, not with the mass of the train driven before, as if the simulation had been started
+// with it.
+TEST_F(MainWindowStates, ATrainTakenWhileRunningIsDrivenWithItsOwnMass)
+{
+    const fs::path route = root / "routes" / "Tarrow-Venn";
+    std::ofstream(route / "Tarrow-Venn.dat") << "x";
+    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
+    fs::create_directories(root / "situations");
+    std::ofstream(root / "situations" / "Heavy.txt")
+        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nheavy.trn\r\n18  41\r\nDRY\r\n";
+    SaveLocoTrain("heavy.trn", "RE-RUZ125", 8);  // 400 t
+    const struct {
+        const char* what;
+        QAction* TVaruRor::*command;
+        std::function<void(QWidget*)> choose;
+    } cases[] = {
+        {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Heavy.txt")},
+        {"New Situation", &TVaruRor::NewSituation2,
+         [](QWidget* modal) {
+             auto* form = qobject_cast<TSel2Form*>(modal);
+             ASSERT_NE(form, nullptr);
+             form->TrainBox->setCurrentIndex(form->TrainBox->findText("heavy.trn"));
+             form->OkButton->click();
+         }},
+        // The yard's OK without a save takes the train file named there; the train made up in
+        // the yard is let go when the yard asks.
+        {"Train Consist", &TVaruRor::SelectTrain1,
+         [](QWidget* modal) {
+             auto* yard = qobject_cast<TYardForm1*>(modal);
+             ASSERT_NE(yard, nullptr);
+             yard->Edit1->setText("heavy");
+             emit yard->Edit1->textEdited("heavy");
+             yard->OkButton->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSimulation();
+        SimState.paths.root = root.string();
+        GiveTrain();
+        TVaruRor w;
+        StartDriving(w);
+        ASSERT_TRUE(w.HiResTimer1.Enabled());
+        {
+            std::lock_guard guard(SimLock);
+            ASSERT_EQ(Physics.mass, 148.0);
+        }
+        {
+            const ScopedBoxAnswer no(PLAT_ANSWER_NO);
+            DriveModals({c.choose});
+            (w.*c.command)->trigger();
+        }
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        EXPECT_EQ(Consist.tonnage, 400.0);
+        EXPECT_EQ(Physics.mass, 400.0);
+        // A step weighs the train that is driven.
+        PhysicsStep();
+        EXPECT_DOUBLE_EQ(Physics.weight, 400.0 * 9.806);
     }
 }
 
