@@ -484,8 +484,9 @@ void TVaruRor::DriveModeAfterChoice()
 
 void TVaruRor::NewSituation2Click()
 {
-    // Escape chooses nothing: a running simulation goes on as it was.
-    if (!ShowSel2Form())
+    // Escape chooses nothing, and while the simulation runs OK takes no train that does not
+    // load: a running simulation goes on as it was.
+    if (!ShowSel2Form(HiResTimer1.Enabled()))
         return;
     DriveModeAfterChoice();
 }

@@ -311,6 +311,92 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     EXPECT_EQ(SimState.paths.timetable, paths.timetable);
 }
 
+// File > New Situation while the simulation runs, with a train file that is damaged or has gone
+// since the window listed it: choosing it names the file, and so does OK, which leaves the window
+// open; Escape then leaves the drive as it was. The first screen's "New" leads to the same. When
+// the simulation is stopped, OK takes that train without vehicles, as before.
+TEST_F(MainWindowStates, ANewSituationWithATrainThatDoesNotLoadLeavesTheDriveAsItWas)
+{
+    fs::create_directories(root / "rail yard");
+    std::ofstream(root / "rail yard" / "broken.trn", std::ios::binary) << std::string(250, 'x');
+    const std::string damaged = "Train file " + root.string() +
+                                "/rail yard/broken.trn is damaged: its size is not a whole number of 120-byte "
+                                "vehicle records.";
+    const std::string missing = "The train file \"" + root.string() + "/rail yard/gone.trn\" was not found.";
+    const fs::path gone = root / "rail yard" / "gone.trn";
+    // Chooses the train, deleting gone.trn first, then OK; Escape when the window stays open.
+    bool openAfterOk = false;
+    const auto chooseAndOk = [&](const char* file) {
+        return [&, file](QWidget* modal) {
+            auto* form = qobject_cast<TSel2Form*>(modal);
+            ASSERT_NE(form, nullptr);
+            fs::remove(gone);
+            form->TrainBox->setCurrentIndex(form->TrainBox->findText(file));
+            form->OkButton->click();
+            openAfterOk = form->isVisible();
+            if (!openAfterOk)
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(form, &escape);
+        };
+    };
+    const auto pressNew = [](QWidget* modal) {
+        auto* first = qobject_cast<TSelForm*>(modal);
+        ASSERT_NE(first, nullptr);
+        first->NewButton->click();
+    };
+    const struct {
+        const char* what;
+        QAction* TVaruRor::*command;
+        std::vector<std::function<void(QWidget*)>> actions;
+        std::string box;
+    } cases[] = {
+        {"damaged", &TVaruRor::NewSituation2, {chooseAndOk("broken.trn")}, damaged},
+        {"missing", &TVaruRor::NewSituation2, {chooseAndOk("gone.trn")}, missing},
+        {"damaged, from the first screen", &TVaruRor::LoadSituation1, {pressNew, chooseAndOk("broken.trn")},
+         damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSimulation();
+        SimState.paths.root = root.string();
+        SaveLocoTrain("gone.trn", "RE-RUZ125", 1);
+        GiveTrain();
+        SimState.paths.train = "the driven train";
+        SimState.trainName = "driven";
+        TVaruRor w;
+        StartDriving(w);
+        ASSERT_TRUE(w.HiResTimer1.Enabled());
+        plat_message_box_clear_records();
+        openAfterOk = false;
+        DriveModals(c.actions);
+        (w.*c.command)->trigger();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>({c.box, c.box}));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim running . . .");
+        EXPECT_EQ(w.Open1->text(), "Stop Sim");
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        EXPECT_GT(Physics.speed.value, 36.0);
+        EXPECT_GE(SimState.clock, 0.75);
+        EXPECT_EQ(Consist.count, 1);
+        EXPECT_EQ(Physics.mass, 148.0);
+        EXPECT_EQ(SimState.paths.train, "the driven train");
+        EXPECT_EQ(SimState.trainName, "driven");
+    }
+
+    plat_message_box_clear_records();
+    TVaruRor w;
+    DriveModals({chooseAndOk("broken.trn")});
+    w.NewSituation2->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged});
+    EXPECT_FALSE(openAfterOk);
+    std::lock_guard guard(SimLock);
+    EXPECT_EQ(Consist.count, 0);
+    EXPECT_EQ(SimState.trainName, "broken");
+}
+
 // File > New Situation: a situation saved there and taken with OK runs at its own time, the
 // clock's when it was saved; one saved and then left with Escape leaves the situation driven
 // before, start time included.
