@@ -86,6 +86,24 @@ protected:
         return train;
     }
     static void GiveTrain() { GiveOneUnitTrain(148, 32); }
+    // Shared state as at a fresh start under root, with the train GiveTrain gives.
+    void FreshStart()
+    {
+        ResetSimulation();
+        SimState.paths.root = root.string();
+        GiveTrain();
+    }
+    // The situation file name, with the route and timetable it names: the train file train,
+    // starting at 18:41.
+    void WriteSituation(const char* name, const char* train)
+    {
+        const fs::path route = root / "routes" / "Tarrow-Venn";
+        std::ofstream(route / "Tarrow-Venn.dat") << "x";
+        std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
+        fs::create_directories(root / "situations");
+        std::ofstream(root / "situations" / name)
+            << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\n" << train << "\r\n18  41\r\nDRY\r\n";
+    }
     // Drive mode, "Start Sim", and the train at 72 km/h at 18:00 (the situation started at 9:01).
     static void StartDriving(TVaruRor& w)
     {
@@ -358,10 +376,8 @@ TEST_F(MainWindowStates, ANewSituationWithATrainThatDoesNotLoadLeavesTheDriveAsI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetSimulation();
-        SimState.paths.root = root.string();
+        FreshStart();
         SaveLocoTrain("gone.trn", "RE-RUZ125", 1);
-        GiveTrain();
         SimState.paths.train = "the driven train";
         SimState.trainName = "driven";
         TVaruRor w;
@@ -402,13 +418,8 @@ TEST_F(MainWindowStates, ANewSituationWithATrainThatDoesNotLoadLeavesTheDriveAsI
 // before, start time included.
 TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
 {
-    const fs::path route = root / "routes" / "Tarrow-Venn";
-    std::ofstream(route / "Tarrow-Venn.dat") << "x";
-    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "situations");
+    WriteSituation("Evening.txt", "Evening.trn");
     Consist = SaveLocoTrain("Evening.trn", "RE-RUZ125", 1);
-    std::ofstream(root / "situations" / "Evening.txt")
-        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nEvening.trn\r\n18  41\r\nDRY\r\n";
     ASSERT_TRUE(LoadSituation((root / "situations" / "Evening.txt").string()));
     TVaruRor w;
     const auto driven = [] {
@@ -474,12 +485,7 @@ TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
 // File menu and the timer all say it runs, and "Stop Sim" stops it.
 TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
 {
-    const fs::path route = root / "routes" / "Tarrow-Venn";
-    std::ofstream(route / "Tarrow-Venn.dat") << "x";
-    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "situations");
-    std::ofstream(root / "situations" / "Other.txt")
-        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nother.trn\r\n18  41\r\nDRY\r\n";
+    WriteSituation("Other.txt", "other.trn");
     WriteDrivableCab(root, "OTHER");
     SaveLocoTrain("other.trn", "OTHER", 2);
     const struct {
@@ -489,20 +495,11 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         int startMinutes;  // the clock of the run that starts again
     } cases[] = {
         {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Other.txt"), 18 * 60 + 41},
-        {"New Situation", &TVaruRor::NewSituation2,
-         [](QWidget* modal) {
-             auto* form = qobject_cast<TSel2Form*>(modal);
-             ASSERT_NE(form, nullptr);
-             form->TrainBox->setCurrentIndex(form->TrainBox->findText("other.trn"));
-             form->OkButton->click();
-         },
-         9 * 60 + 1},
+        {"New Situation", &TVaruRor::NewSituation2, NewSituationWithTrain("other.trn"), 9 * 60 + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetSimulation();
-        SimState.paths.root = root.string();
-        GiveTrain();
+        FreshStart();
         TVaruRor w;
         StartDriving(w);
         ASSERT_TRUE(w.HiResTimer1.Enabled());
@@ -536,12 +533,7 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
 // with it.
 TEST_F(MainWindowStates, ATrainTakenWhileRunningIsDrivenWithItsOwnMass)
 {
-    const fs::path route = root / "routes" / "Tarrow-Venn";
-    std::ofstream(route / "Tarrow-Venn.dat") << "x";
-    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "situations");
-    std::ofstream(root / "situations" / "Heavy.txt")
-        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nheavy.trn\r\n18  41\r\nDRY\r\n";
+    WriteSituation("Heavy.txt", "heavy.trn");
     SaveLocoTrain("heavy.trn", "RE-RUZ125", 8);  // 400 t
     const struct {
         const char* what;
@@ -549,13 +541,7 @@ TEST_F(MainWindowStates, ATrainTakenWhileRunningIsDrivenWithItsOwnMass)
         std::function<void(QWidget*)> choose;
     } cases[] = {
         {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Heavy.txt")},
-        {"New Situation", &TVaruRor::NewSituation2,
-         [](QWidget* modal) {
-             auto* form = qobject_cast<TSel2Form*>(modal);
-             ASSERT_NE(form, nullptr);
-             form->TrainBox->setCurrentIndex(form->TrainBox->findText("heavy.trn"));
-             form->OkButton->click();
-         }},
+        {"New Situation", &TVaruRor::NewSituation2, NewSituationWithTrain("heavy.trn")},
         // The yard's OK without a save takes the train file named there; the train made up in
         // the yard is let go when the yard asks.
         {"Train Consist", &TVaruRor::SelectTrain1,
@@ -569,9 +555,7 @@ TEST_F(MainWindowStates, ATrainTakenWhileRunningIsDrivenWithItsOwnMass)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetSimulation();
-        SimState.paths.root = root.string();
-        GiveTrain();
+        FreshStart();
         TVaruRor w;
         StartDriving(w);
         ASSERT_TRUE(w.HiResTimer1.Enabled());
