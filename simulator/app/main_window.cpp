@@ -305,8 +305,7 @@ void TVaruRor::StartStopSim()
     {
         HeldMessages held;  // the load's warnings show once SimLock is released
         std::lock_guard guard(SimLock);
-        Physics.mass = Consist.tonnage;
-        Physics.stepLength = 50.0;
+        PhysicsStart();
         if (!SimState.worldLoaded) {
             SimRandom.seed(std::random_device{}());
             setWindowTitle("Loading 3D world . . .");
@@ -471,16 +470,23 @@ void TVaruRor::About1Click()
 
 void TVaruRor::DriveModeAfterChoice()
 {
+    const bool running = HiResTimer1.Enabled();
+    if (running) {
+        // A running simulation runs on with the new train: it takes the train as a start would.
+        std::lock_guard guard(SimLock);
+        PhysicsStart();
+    }
     SetupDriveMode();
-    // Drive mode shows the cab as ready; a running simulation runs on with the new train.
-    if (HiResTimer1.Enabled())
+    // Drive mode shows the cab as ready.
+    if (running)
         SetStatusCaption(": Sim running . . .");
 }
 
 void TVaruRor::NewSituation2Click()
 {
-    // Escape chooses nothing: a running simulation goes on as it was.
-    if (!ShowSel2Form())
+    // Escape chooses nothing, and while the simulation runs OK takes no train that does not
+    // load: a running simulation goes on as it was.
+    if (!ShowSel2Form(HiResTimer1.Enabled()))
         return;
     DriveModeAfterChoice();
 }

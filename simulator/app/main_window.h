@@ -83,8 +83,8 @@ protected:
 private:
     void CreateMenus();
     void FormClose();
-    // SetupDriveMode for a situation or train just chosen; the caption keeps saying that a
-    // running simulation runs.
+    // SetupDriveMode for a situation or train just chosen. A running simulation runs on with
+    // the new train, its mass taken as "Start Sim" takes it, and the caption keeps saying so.
     void DriveModeAfterChoice();
     void SaveSituation1Click();
     void LoadSituation1Click();

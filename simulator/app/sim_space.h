@@ -79,9 +79,11 @@ bool LoadSituation(const std::string& path);
 // chosen (the window closed, a situation that did not load, a new one left with Escape).
 // With keepDrive (a simulation runs), a situation whose train file is missing or damaged is
 // refused whole: the file is named and the running drive goes on as it was. Otherwise such a
-// situation is taken without a train.
+// situation is taken without a train. "New" passes keepDrive on to ShowSel2Form.
 bool ShowSelForm(bool keepDrive = false);
 // New situation: route, timetable and train; a situation saved there starts at its own time.
 // OK answers true; Escape or closing the window puts back the situation, its start time and
-// the train the window had changed, and answers false. Files saved meanwhile stay.
-bool ShowSel2Form();
+// the train the window had changed, and answers false. Files saved meanwhile stay. With
+// keepDrive (a simulation runs), a train file chosen that is missing or damaged is named and
+// the running drive keeps its train: OK is refused with the file named again, the window open.
+bool ShowSel2Form(bool keepDrive = false);

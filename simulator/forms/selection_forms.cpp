@@ -78,37 +78,45 @@ void ShowPicture(QLabel* label, const std::string& path)
     label->setPixmap(QPixmap::fromImage(image));
 }
 
-// How a missing train file's message ends: taken without a train, or refused.
+// How a missing train file's message ends: taken without a train, or refused while a drive runs.
 constexpr const char* kNoTrainToDrive = ": there is no train to drive.";
 constexpr const char* kNotFoundEnd = ".";
 
 // Reads the train file at path into train; "" when it loaded, else what keeps it from loading:
-// "The train file "<path>" was not found" followed by missingEnd, or the damage found.
-std::string ReadTrainFile(const std::string& path, TConsist* train, const char* missingEnd)
+// the damage found, or "The train file "<path>" was not found" and how that ends (keepDrive: a
+// running drive keeps its train).
+std::string ReadTrainFile(const std::string& path, TConsist* train, bool keepDrive)
 {
     if (!plat_file_exists(path))
-        return "The train file \"" + ShownPath(path) + "\" was not found" + missingEnd;
+        return "The train file \"" + ShownPath(path) + "\" was not found" +
+               (keepDrive ? kNotFoundEnd : kNoTrainToDrive);
     std::string damage;
     return LoadTrain(path, *train, &damage) ? "" : damage;
 }
 
-void TakeTrain(const std::string& path, const TConsist& train)
+// Makes the train file at path the situation's train, its vehicles too unless train is null.
+void TakeTrain(const std::string& path, const TConsist* train)
 {
     std::lock_guard guard(SimLock);
-    Consist = train;
+    if (train)
+        Consist = *train;
     SimState.paths.train = path;
     SimState.trainName = TrainNameOfPath(path);
 }
 
-// Makes the train file at path the situation's train. A missing or damaged file is named and
-// leaves no train: the train driven before never runs under another train's name, and "Start
-// Sim" says why it cannot start.
-void ReadTrain(const std::string& path)
+// Makes the train file at path the situation's train; false when it does not load. A missing or
+// damaged file is named and leaves no train: the train driven before never runs under another
+// train's name, and "Start Sim" says why it cannot start. With keepDrive (a simulation runs)
+// the vehicles driven stay instead and the drive goes on; the path and name follow the choice,
+// for the new-situation window's Save, until OK refuses it or Escape puts them back.
+bool ChooseTrain(const std::string& path, bool keepDrive)
 {
     TConsist train;  // stays empty when the file does not load
-    if (const std::string why = ReadTrainFile(path, &train, kNoTrainToDrive); !why.empty())
+    const std::string why = ReadTrainFile(path, &train, keepDrive);
+    if (!why.empty())
         ShowMessage(why);
-    TakeTrain(path, train);
+    TakeTrain(path, why.empty() || !keepDrive ? &train : nullptr);
+    return why.empty();
 }
 
 // Reads the chosen situation and its train whole before either is taken (see ShowSelForm).
@@ -126,7 +134,7 @@ bool LoadChosenSituation(bool keepDrive)
         return false;
     const std::string trainPath = TrainFilePath(root, situation.trainFile);
     TConsist train;  // stays empty when the file does not load
-    const std::string why = ReadTrainFile(trainPath, &train, keepDrive ? kNotFoundEnd : kNoTrainToDrive);
+    const std::string why = ReadTrainFile(trainPath, &train, keepDrive);
     if (!why.empty() && keepDrive) {
         ShowMessage(why);
         return false;
@@ -134,7 +142,7 @@ bool LoadChosenSituation(bool keepDrive)
     TakeSituation(path, situation);
     if (!why.empty())
         ShowMessage(why);
-    TakeTrain(trainPath, train);
+    TakeTrain(trainPath, &train);
     return true;
 }
 
@@ -277,10 +285,10 @@ bool ShowSelForm(bool keepDrive)
     }
     if (result == mrYes)
         return LoadChosenSituation(keepDrive);
-    return result == mrNo && ShowSel2Form();
+    return result == mrNo && ShowSel2Form(keepDrive);
 }
 
-TSel2Form::TSel2Form(QWidget* parent) : QDialog(parent)
+TSel2Form::TSel2Form(QWidget* parent, bool keepDrive) : QDialog(parent), keepDrive_(keepDrive)
 {
     setObjectName("Sel2Form");
     setWindowTitle("Select Route, Timetable & Train");
@@ -332,7 +340,7 @@ TSel2Form::TSel2Form(QWidget* parent) : QDialog(parent)
     connect(TrainBox, &QComboBox::currentIndexChanged, this, [this] { TrainBoxChange(); });
     connect(AddTrainButton, &QPushButton::clicked, this, [this] { AddTrainClick(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(OkButton, &QPushButton::clicked, this, [this] { done(mrOK); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
 }
 
 void TSel2Form::showEvent(QShowEvent* event)
@@ -418,7 +426,17 @@ void TSel2Form::TrainBoxChange()
 {
     if (TrainBox->currentIndex() < 0)
         return;
-    ReadTrain(TrainFilePath(Root(), Bytes(TrainBox->currentText())));
+    const std::string path = TrainFilePath(Root(), Bytes(TrainBox->currentText()));
+    const bool taken = ChooseTrain(path, keepDrive_);
+    refusedTrain_ = keepDrive_ && !taken ? path : std::string();
+}
+
+void TSel2Form::OkClick()
+{
+    // The file may have been mended meanwhile; still refused, the window stays open.
+    if (!refusedTrain_.empty() && !ChooseTrain(refusedTrain_, true))
+        return;
+    done(mrOK);
 }
 
 void TSel2Form::AddTrainClick()
@@ -433,6 +451,8 @@ void TSel2Form::AddTrainClick()
     if (BuildTrain(this, Root(), TYardSave::Always) == TBuildResult::Cancelled) {
         std::lock_guard guard(SimLock);
         Consist = previous;
+    } else {
+        refusedTrain_.clear();
     }
     FillTrainList();
     std::string train;
@@ -475,7 +495,7 @@ void TSel2Form::SaveClick()
     ShowMessage(SituationSavedMessage(name));
 }
 
-bool ShowSel2Form()
+bool ShowSel2Form(bool keepDrive)
 {
     pathRec paths;
     std::string trainName;
@@ -490,7 +510,7 @@ bool ShowSel2Form()
         startMinute = SimState.startMinute;
         train = Consist;
     }
-    TSel2Form form(VaruRor);
+    TSel2Form form(VaruRor, keepDrive);
     if (form.exec() == mrOK)
         return true;
     std::lock_guard guard(SimLock);

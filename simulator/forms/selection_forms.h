@@ -43,11 +43,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// "Select Route, Timetable & Train".
+// "Select Route, Timetable & Train". With keepDrive (a simulation runs) a train chosen that
+// does not load is named and leaves the train driven, and OK refuses it.
 class TSel2Form : public QDialog {
     Q_OBJECT
 public:
-    explicit TSel2Form(QWidget* parent = nullptr);
+    explicit TSel2Form(QWidget* parent = nullptr, bool keepDrive = false);
 
     void FormShow();
     void RouteBoxChange();
@@ -57,6 +58,9 @@ public:
     void FillTrainList();
     void AddTrainClick();
     void SaveClick();
+    // Closes the window, but for a train refused while a drive runs: that one is read again
+    // and, when it still does not load, named once more with the window left open.
+    void OkClick();
 
     QLabel* Image1;
     QComboBox* RouteBox;
@@ -73,4 +77,7 @@ protected:
 private:
     std::string Root() const;
     std::string RouteName() const;
+
+    bool keepDrive_;
+    std::string refusedTrain_;  // the train file chosen that did not load while a drive runs
 };

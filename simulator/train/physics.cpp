@@ -59,6 +59,12 @@ void PhysicsInit()
     BrakeInit();
 }
 
+void PhysicsStart()
+{
+    Physics.mass = Consist.tonnage;
+    Physics.stepLength = 50.0;
+}
+
 double NotchTractiveEffort(int notch)
 {
     TPhysics& p = Physics;

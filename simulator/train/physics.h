@@ -54,6 +54,9 @@ extern TPhysics Physics;
 int PhysRound(double value);
 
 void PhysicsInit();
+// What each start of the simulation takes from the train: the consist's tonnage as the mass,
+// and the 50 ms step.
+void PhysicsStart();
 void PhysicsStep();
 double NotchTractiveEffort(int notch);
 double AdhesionLimit(double demand);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../common/box_answers.h"
 #include "../../common/box_texts.h"
 #include "../../common/drivable_cab.h"
 #include "../../common/modal_driver.h"
@@ -85,6 +86,24 @@ protected:
         return train;
     }
     static void GiveTrain() { GiveOneUnitTrain(148, 32); }
+    // Shared state as at a fresh start under root, with the train GiveTrain gives.
+    void FreshStart()
+    {
+        ResetSimulation();
+        SimState.paths.root = root.string();
+        GiveTrain();
+    }
+    // The situation file name, with the route and timetable it names: the train file train,
+    // starting at 18:41.
+    void WriteSituation(const char* name, const char* train)
+    {
+        const fs::path route = root / "routes" / "Tarrow-Venn";
+        std::ofstream(route / "Tarrow-Venn.dat") << "x";
+        std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
+        fs::create_directories(root / "situations");
+        std::ofstream(root / "situations" / name)
+            << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\n" << train << "\r\n18  41\r\nDRY\r\n";
+    }
     // Drive mode, "Start Sim", and the train at 72 km/h at 18:00 (the situation started at 9:01).
     static void StartDriving(TVaruRor& w)
     {
@@ -310,18 +329,97 @@ TEST_F(MainWindowStates, CancelAndEscapeLeaveARunningSimulationAsItWas)
     EXPECT_EQ(SimState.paths.timetable, paths.timetable);
 }
 
+// File > New Situation while the simulation runs, with a train file that is damaged or has gone
+// since the window listed it: choosing it names the file, and so does OK, which leaves the window
+// open; Escape then leaves the drive as it was. The first screen's "New" leads to the same. When
+// the simulation is stopped, OK takes that train without vehicles, as before.
+TEST_F(MainWindowStates, ANewSituationWithATrainThatDoesNotLoadLeavesTheDriveAsItWas)
+{
+    fs::create_directories(root / "rail yard");
+    std::ofstream(root / "rail yard" / "broken.trn", std::ios::binary) << std::string(250, 'x');
+    const std::string damaged = "Train file " + root.string() +
+                                "/rail yard/broken.trn is damaged: its size is not a whole number of 120-byte "
+                                "vehicle records.";
+    const std::string missing = "The train file \"" + root.string() + "/rail yard/gone.trn\" was not found.";
+    const fs::path gone = root / "rail yard" / "gone.trn";
+    // Chooses the train, deleting gone.trn first, then OK; Escape when the window stays open.
+    bool openAfterOk = false;
+    const auto chooseAndOk = [&](const char* file) {
+        return [&, file](QWidget* modal) {
+            auto* form = qobject_cast<TSel2Form*>(modal);
+            ASSERT_NE(form, nullptr);
+            fs::remove(gone);
+            form->TrainBox->setCurrentIndex(form->TrainBox->findText(file));
+            form->OkButton->click();
+            openAfterOk = form->isVisible();
+            if (!openAfterOk)
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(form, &escape);
+        };
+    };
+    const auto pressNew = [](QWidget* modal) {
+        auto* first = qobject_cast<TSelForm*>(modal);
+        ASSERT_NE(first, nullptr);
+        first->NewButton->click();
+    };
+    const struct {
+        const char* what;
+        QAction* TVaruRor::*command;
+        std::vector<std::function<void(QWidget*)>> actions;
+        std::string box;
+    } cases[] = {
+        {"damaged", &TVaruRor::NewSituation2, {chooseAndOk("broken.trn")}, damaged},
+        {"missing", &TVaruRor::NewSituation2, {chooseAndOk("gone.trn")}, missing},
+        {"damaged, from the first screen", &TVaruRor::LoadSituation1, {pressNew, chooseAndOk("broken.trn")},
+         damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStart();
+        SaveLocoTrain("gone.trn", "RE-RUZ125", 1);
+        SimState.paths.train = "the driven train";
+        SimState.trainName = "driven";
+        TVaruRor w;
+        StartDriving(w);
+        ASSERT_TRUE(w.HiResTimer1.Enabled());
+        plat_message_box_clear_records();
+        openAfterOk = false;
+        DriveModals(c.actions);
+        (w.*c.command)->trigger();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>({c.box, c.box}));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        EXPECT_EQ(w.windowTitle(), "RE-RUZ125: Sim running . . .");
+        EXPECT_EQ(w.Open1->text(), "Stop Sim");
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        EXPECT_GT(Physics.speed.value, 36.0);
+        EXPECT_GE(SimState.clock, 0.75);
+        EXPECT_EQ(Consist.count, 1);
+        EXPECT_EQ(Physics.mass, 148.0);
+        EXPECT_EQ(SimState.paths.train, "the driven train");
+        EXPECT_EQ(SimState.trainName, "driven");
+    }
+
+    plat_message_box_clear_records();
+    TVaruRor w;
+    DriveModals({chooseAndOk("broken.trn")});
+    w.NewSituation2->trigger();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{damaged});
+    EXPECT_FALSE(openAfterOk);
+    std::lock_guard guard(SimLock);
+    EXPECT_EQ(Consist.count, 0);
+    EXPECT_EQ(SimState.trainName, "broken");
+}
+
 // File > New Situation: a situation saved there and taken with OK runs at its own time, the
 // clock's when it was saved; one saved and then left with Escape leaves the situation driven
 // before, start time included.
 TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
 {
-    const fs::path route = root / "routes" / "Tarrow-Venn";
-    std::ofstream(route / "Tarrow-Venn.dat") << "x";
-    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "situations");
+    WriteSituation("Evening.txt", "Evening.trn");
     Consist = SaveLocoTrain("Evening.trn", "RE-RUZ125", 1);
-    std::ofstream(root / "situations" / "Evening.txt")
-        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nEvening.trn\r\n18  41\r\nDRY\r\n";
     ASSERT_TRUE(LoadSituation((root / "situations" / "Evening.txt").string()));
     TVaruRor w;
     const auto driven = [] {
@@ -387,12 +485,7 @@ TEST_F(MainWindowStates, NewSituationSavedAndTakenStartsAtItsOwnTime)
 // File menu and the timer all say it runs, and "Stop Sim" stops it.
 TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
 {
-    const fs::path route = root / "routes" / "Tarrow-Venn";
-    std::ofstream(route / "Tarrow-Venn.dat") << "x";
-    std::ofstream(route / "0905 Freight.txt") << "Evening freight\r\n0.0 19 5 Tarrow\r\n";
-    fs::create_directories(root / "situations");
-    std::ofstream(root / "situations" / "Other.txt")
-        << "Tarrow-Venn.dat\r\n3\r\n0905 Freight.txt\r\nother.trn\r\n18  41\r\nDRY\r\n";
+    WriteSituation("Other.txt", "other.trn");
     WriteDrivableCab(root, "OTHER");
     SaveLocoTrain("other.trn", "OTHER", 2);
     const struct {
@@ -402,20 +495,11 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         int startMinutes;  // the clock of the run that starts again
     } cases[] = {
         {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Other.txt"), 18 * 60 + 41},
-        {"New Situation", &TVaruRor::NewSituation2,
-         [](QWidget* modal) {
-             auto* form = qobject_cast<TSel2Form*>(modal);
-             ASSERT_NE(form, nullptr);
-             form->TrainBox->setCurrentIndex(form->TrainBox->findText("other.trn"));
-             form->OkButton->click();
-         },
-         9 * 60 + 1},
+        {"New Situation", &TVaruRor::NewSituation2, NewSituationWithTrain("other.trn"), 9 * 60 + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetSimulation();
-        SimState.paths.root = root.string();
-        GiveTrain();
+        FreshStart();
         TVaruRor w;
         StartDriving(w);
         ASSERT_TRUE(w.HiResTimer1.Enabled());
@@ -441,6 +525,57 @@ TEST_F(MainWindowStates, ASituationTakenWhileRunningRunsOnAndSaysSo)
         EXPECT_EQ(w.windowTitle(), "OTHER: Sim running . . .");
         w.StartStopSim();
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
+}
+
+// A train taken while the simulation runs, by each command that takes one, is driven with its
+// own mass, not with the mass of the train driven before, as if the simulation had been started
+// with it.
+TEST_F(MainWindowStates, ATrainTakenWhileRunningIsDrivenWithItsOwnMass)
+{
+    WriteSituation("Heavy.txt", "heavy.trn");
+    SaveLocoTrain("heavy.trn", "RE-RUZ125", 8);  // 400 t
+    const struct {
+        const char* what;
+        QAction* TVaruRor::*command;
+        std::function<void(QWidget*)> choose;
+    } cases[] = {
+        {"Load Situation", &TVaruRor::LoadSituation1, LoadOnFirstScreen("Heavy.txt")},
+        {"New Situation", &TVaruRor::NewSituation2, NewSituationWithTrain("heavy.trn")},
+        // The yard's OK without a save takes the train file named there; the train made up in
+        // the yard is let go when the yard asks.
+        {"Train Consist", &TVaruRor::SelectTrain1,
+         [](QWidget* modal) {
+             auto* yard = qobject_cast<TYardForm1*>(modal);
+             ASSERT_NE(yard, nullptr);
+             yard->Edit1->setText("heavy");
+             emit yard->Edit1->textEdited("heavy");
+             yard->OkButton->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStart();
+        TVaruRor w;
+        StartDriving(w);
+        ASSERT_TRUE(w.HiResTimer1.Enabled());
+        {
+            std::lock_guard guard(SimLock);
+            ASSERT_EQ(Physics.mass, 148.0);
+        }
+        {
+            const ScopedBoxAnswer no(PLAT_ANSWER_NO);
+            DriveModals({c.choose});
+            (w.*c.command)->trigger();
+        }
+        EXPECT_TRUE(w.HiResTimer1.Enabled());
+        w.StartStopSim();
+        std::lock_guard guard(SimLock);
+        EXPECT_EQ(Consist.tonnage, 400.0);
+        EXPECT_EQ(Physics.mass, 400.0);
+        // A step weighs the train that is driven.
+        PhysicsStep();
+        EXPECT_DOUBLE_EQ(Physics.weight, 400.0 * 9.806);
     }
 }
 

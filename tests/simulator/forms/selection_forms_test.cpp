@@ -148,6 +148,37 @@ TEST_F(SelectionFormsTest, ADamagedTrainFileIsNamedOnceAndLeavesNoTrain)
     EXPECT_TRUE(unchanged());
 }
 
+// While a drive runs, a train chosen in the new-situation window that does not load leaves the
+// train driven, and OK, which reads the file again, closes the window only once it loads.
+TEST_F(SelectionFormsTest, WhileADriveRunsOkTakesTheChosenTrainOnlyOnceItLoads)
+{
+    const fs::path file = root / "rail yard" / "Demo Freight.trn";
+    std::ifstream in(file, std::ios::binary);
+    const std::string whole(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, 130);
+    const std::string text = "Train file " + root.string() + "/rail yard/Demo Freight.trn is damaged: its size is "
+                             "not a whole number of 120-byte vehicle records.";
+
+    SimState.paths.root = root.string();
+    AddVehicle(Consist, 0, Vehicle("RE-RUZ125", 1, 88, 19.5));
+    TSel2Form form(nullptr, true);
+    form.FormShow();
+    form.TrainBox->setCurrentIndex(form.TrainBox->findText("Demo Freight.trn"));
+    form.OkButton->click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>({text, text}));
+    EXPECT_NE(form.result(), mrOK);
+    EXPECT_EQ(Consist.count, 1);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+    plat_message_box_clear_records();
+    form.OkButton->click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(form.result(), mrOK);
+    EXPECT_EQ(Consist.count, 2);
+    EXPECT_EQ(SimState.paths.train, root.string() + "\\rail yard\\Demo Freight.trn");
+}
+
 TEST_F(SelectionFormsTest, OutsideItsDataTheFirstScreenSaysWhereItLookedAndWhatFor)
 {
     TSelForm form;
