@@ -300,12 +300,3 @@ void TakeSituation(const std::string& path, const TSituation& s)
     // Until the physics starts the clock, it shows the situation's start time.
     SimState.clock = (s.startHour * 60.0 + s.startMinute) / 1440.0;
 }
-
-bool LoadSituation(const std::string& path)
-{
-    TSituation s;
-    if (!ReadSituation(path, &s))
-        return false;
-    TakeSituation(path, s);
-    return true;
-}

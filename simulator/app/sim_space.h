@@ -71,9 +71,6 @@ bool ReadSituation(const std::string& path, TSituation* situation);
 // Makes a situation read from path current (route, timetable and train paths, start segment,
 // time and rail). A start time that could not be read and a missing route file are named.
 void TakeSituation(const std::string& path, const TSituation& situation);
-// Reads and takes the situation file at path; one that cannot be read changes nothing, and the
-// result tells whether it loaded.
-bool LoadSituation(const std::string& path);
 
 // First screen: load a situation and its train, or make a new one. False when nothing was
 // chosen (the window closed, a situation that did not load, a new one left with Escape).

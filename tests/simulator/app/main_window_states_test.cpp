@@ -26,6 +26,7 @@
 #include "../../common/recording_engine3d.h"
 #include "../../common/route_files.h"
 #include "../shared/first_screen.h"
+#include "../shared/load_situation.h"
 #include "../shared/one_unit_train.h"
 #include "../shared/reset_simulation.h"
 #include "app/main_window.h"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../../common/box_texts.h"
+#include "../shared/load_situation.h"
 #include "app/sim_space.h"
 #include "app/sim_state.h"
 #include "platform/msgbox.h"

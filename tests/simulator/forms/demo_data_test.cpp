@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "../../common/recording_engine3d.h"
+#include "../shared/load_situation.h"
 #include "cab/cab_picture.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
