@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoadSituation(fuzz_input_file("situations/situation.txt", data, size));
+    const std::string path = fuzz_input_file("situations/situation.txt", data, size);
+    TSituation situation;
+    if (ReadSituation(path, &situation))
+        TakeSituation(path, situation);
     return 0;
 }
